@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "app/bytes.h"
 #include "app/text.h"
 
@@ -13,5 +15,16 @@ const Bytes& outputImage();
 void replaceSourcePath(Text path);
 void replaceOutputImage(Bytes image);
 
-// The exit routine: releases sourcePath, then outputImage.
+// What the picture engine keeps of the source between squares, so that a
+// square of another size needs no new decode. It belongs to sourcePath: a
+// new path lets it go, and so does the end of the program.
+class KeptSource {
+public:
+    virtual ~KeptSource() = default;
+};
+
+KeptSource* keptSource();
+void replaceKeptSource(std::unique_ptr<KeptSource> kept);
+
+// The exit routine: releases sourcePath, the kept source, then outputImage.
 void releaseWorkingState();

@@ -77,11 +77,22 @@ void WorkCanvas::drawPicture(PictureHandle handle, std::int32_t left, std::int32
                              std::optional<std::int32_t> width, std::optional<std::int32_t> height,
                              std::optional<std::int32_t> copyMode) {
     const Picture* picture = registeredPicture(handle);
-    Raster* raster = picture != nullptr ? currentSurface() : nullptr;
+    if (picture != nullptr) {
+        render(*picture, left, top, width.value_or(ownSize), height.value_or(ownSize), rasterOpOf(copyMode));
+    }
+}
+
+void WorkCanvas::drawDecodedPicture(const Picture& picture, std::int32_t left, std::int32_t top,
+                                    std::int32_t width, std::int32_t height) {
+    render(picture, left, top, width, height, RasterOp::Copy);
+}
+
+void WorkCanvas::render(const Picture& picture, std::int32_t left, std::int32_t top, std::int32_t width,
+                        std::int32_t height, RasterOp op) {
+    Raster* raster = currentSurface();
     if (raster == nullptr) return;
     Surface surface{*raster, fillColour, buttonFaceColour()};
-    renderPicture(*picture, surface, left, top, width.value_or(ownSize), height.value_or(ownSize),
-                  rasterOpOf(copyMode), compositeBackground);
+    renderPicture(picture, surface, left, top, width, height, op, compositeBackground);
 }
 
 void WorkCanvas::drawRows(const RowSource& rows, std::int32_t left, std::int32_t top, std::int32_t width,

@@ -46,6 +46,11 @@ public:
                      std::optional<std::int32_t> height = std::nullopt,
                      std::optional<std::int32_t> copyMode = std::nullopt);
 
+    // Draws a decoded picture as drawPicture draws a registered one, as a
+    // plain copy.
+    void drawDecodedPicture(const Picture& picture, std::int32_t left, std::int32_t top, std::int32_t width,
+                            std::int32_t height);
+
     // Draws opaque rows stretched to width x height at left, top, as a plain
     // copy, the way a picture of those pixels is drawn.
     void drawRows(const RowSource& rows, std::int32_t left, std::int32_t top, std::int32_t width,
@@ -61,6 +66,8 @@ public:
 
 private:
     Raster* currentSurface();
+    void render(const Picture& picture, std::int32_t left, std::int32_t top, std::int32_t width,
+                std::int32_t height, RasterOp op);
     std::int32_t surfaceWidth() const { return std::max(width_, 1); }
     std::int32_t surfaceHeight() const { return std::max(height_, 1); }
 

@@ -2,11 +2,14 @@
 
 #include "app/working_state.h"
 #include "imaging/canvas.h"
+#include "imaging/decoded_source.h"
 #include "imaging/picture.h"
 #include "imaging/streamed_jpeg.h"
 #include "platform/files.h"
 
 namespace {
+
+using DrawSource = bool (*)(const Text& sourcePath, WorkCanvas& canvas, std::int32_t edge);
 
 // A JPEG is drawn while it is decoded, row by row: the same pixels as
 // loading it and drawing the picture, without holding the decoded picture.
@@ -32,9 +35,16 @@ bool drawLoadedPicture(const Text& sourcePath, WorkCanvas& canvas, std::int32_t 
     return handle != 0;
 }
 
-}  // namespace
+bool drawOnce(const Text& sourcePath, WorkCanvas& canvas, std::int32_t edge) {
+    return drawStreamedJpeg(sourcePath, canvas, edge) || drawLoadedPicture(sourcePath, canvas, edge);
+}
 
-bool resizeToSquare(const Text& sourcePath, std::int32_t edge) {
+// A JPEG too large to be held decoded is still drawn as it is decoded.
+bool drawKept(const Text& sourcePath, WorkCanvas& canvas, std::int32_t edge) {
+    return drawSourceOnCanvas(sourcePath, canvas, edge) || drawStreamedJpeg(sourcePath, canvas, edge);
+}
+
+bool makeSquare(const Text& sourcePath, std::int32_t edge, DrawSource draw) {
     WorkCanvas& canvas = workCanvas();
     canvas.setSize(edge, edge);
     bool drawn = false;
@@ -43,8 +53,16 @@ bool resizeToSquare(const Text& sourcePath, std::int32_t edge) {
         // Every square starts from a clean surface, so nothing of an earlier
         // square shows through a picture that cannot be loaded or is transparent.
         canvas.clear();
-        drawn = drawStreamedJpeg(sourcePath, canvas, edge) || drawLoadedPicture(sourcePath, canvas, edge);
+        drawn = draw(sourcePath, canvas, edge);
     }
     replaceOutputImage(canvas.capture(edge, edge));
     return drawn;
+}
+
+}  // namespace
+
+bool resizeToSquare(const Text& sourcePath, std::int32_t edge) { return makeSquare(sourcePath, edge, drawKept); }
+
+bool resizeToSquareOnce(const Text& sourcePath, std::int32_t edge) {
+    return makeSquare(sourcePath, edge, drawOnce);
 }

@@ -9,4 +9,11 @@
 // outputImage. A source that is no picture gives a square of the canvas's
 // background colour; an edge that cannot be captured makes outputImage empty.
 // True when a picture was drawn; the window's actions need not ask.
+//
+// The decoded source is kept for the next square of the same file
+// (imaging/decoded_source.h).
 bool resizeToSquare(const Text& sourcePath, std::int32_t edge);
+
+// The same square, for a file squared just once: a JPEG is drawn while it is
+// decoded, without ever holding the whole picture, and nothing is kept.
+bool resizeToSquareOnce(const Text& sourcePath, std::int32_t edge);

@@ -30,6 +30,7 @@ public:
     std::int32_t height() const override { return stream_.height(); }
     void fetchRow(std::int32_t y, std::int32_t x, std::int32_t count, std::uint32_t* out) const override;
     PixelRow rowInPlace(std::int32_t y) const override;
+    bool needsRowsInOrder() const override { return true; }
 
 private:
     mutable JpegStream stream_;

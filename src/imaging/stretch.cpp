@@ -17,6 +17,7 @@
 #include "imaging/stretch.h"
 
 #include "imaging/display.h"
+#include "imaging/worker_pool.h"
 
 #include <algorithm>
 #include <cstring>
@@ -236,10 +237,11 @@ struct Placement {
     AxisTaps rows;
 };
 
+// The target rows [from, to) of a placement, each made from the source
+// alone: rows stretched in separate pieces are the rows of one stretch.
 template <typename Sum>
-void stretchRows(const RowSource& source, Raster& target, Placement& place, RasterOp op, bool keepFourthByte) {
-    const ColumnSpan span = columnsRead(place.columns);
-    for (Tap& tap : place.columns.taps) tap.first -= span.from;
+void stretchRowRange(const RowSource& source, Raster& target, const Placement& place, ColumnSpan span,
+                     std::size_t from, std::size_t to, RasterOp op, bool keepFourthByte) {
     SourceRows rows(source, span);
     const int step = rows.bytesPerPixel();
     VerticalSums<Sum> vertical(rows.bytesPerRow(), place.rows.fullWeight);
@@ -247,7 +249,7 @@ void stretchRows(const RowSource& source, Raster& target, Placement& place, Rast
         1.0 / (static_cast<double>(place.columns.totalWeight) * static_cast<double>(place.rows.totalWeight));
     const std::uint64_t fullWeight = place.columns.fullWeight;
 
-    for (std::size_t j = 0; j < place.rows.taps.size(); ++j) {
+    for (std::size_t j = from; j < to; ++j) {
         const Sum* sums = vertical.sum(place.rows.taps[j], rows);
         std::uint32_t* out = target.row(place.down.begin + static_cast<std::int32_t>(j)) + place.across.begin;
         for (std::size_t i = 0; i < place.columns.taps.size(); ++i) {
@@ -263,6 +265,36 @@ void stretchRows(const RowSource& source, Raster& target, Placement& place, Rast
             }
         }
     }
+}
+
+// Below this many source bytes read and target pixels made, a stretch is
+// not worth sharing out.
+constexpr std::uint64_t sharedStretchWork = 1 << 20;
+// Pieces a thread: enough that threads finishing early take more.
+constexpr std::size_t piecesPerThread = 4;
+
+// The number of pieces the target rows are cut into: one when the source
+// must be read in order or the stretch is small.
+std::size_t pieceCount(const RowSource& source, const Placement& place, ColumnSpan span) {
+    if (source.needsRowsInOrder()) return 1;
+    const std::uint64_t rowsRead = std::min<std::uint64_t>(
+        std::uint64_t(source.height()), std::uint64_t(place.rows.taps.size()) * (place.rows.taps.front().interior + 2));
+    const std::uint64_t work = rowsRead * std::uint64_t(span.to - span.from) * 4 +
+                               std::uint64_t(place.rows.taps.size()) * place.columns.taps.size();
+    if (work < sharedStretchWork) return 1;
+    return std::min(place.rows.taps.size(), poolThreadCount() * piecesPerThread);
+}
+
+template <typename Sum>
+void stretchRows(const RowSource& source, Raster& target, Placement& place, RasterOp op, bool keepFourthByte) {
+    const ColumnSpan span = columnsRead(place.columns);
+    for (Tap& tap : place.columns.taps) tap.first -= span.from;
+    const std::size_t rows = place.rows.taps.size();
+    const std::size_t pieces = pieceCount(source, place, span);
+    runPieces(pieces, [&](std::size_t piece) {
+        stretchRowRange<Sum>(source, target, place, span, rows * piece / pieces, rows * (piece + 1) / pieces, op,
+                             keepFourthByte);
+    });
 }
 
 void stretchInto(const RowSource& source, Raster& target, std::int32_t x, std::int32_t y, std::int32_t width,

@@ -39,6 +39,10 @@ public:
     // Row y in place, when the source holds it in a layout the stretch reads
     // directly; no bytes when it must be fetched.
     virtual PixelRow rowInPlace(std::int32_t /*y*/) const { return {}; }
+    // Whether rows must be read top to bottom by one reader at a time, as
+    // from a decoder that makes them as they are asked for. Other sources
+    // are read by several threads at once.
+    virtual bool needsRowsInOrder() const { return false; }
 };
 
 // A raster as a row source.
@@ -58,6 +62,8 @@ private:
 // pixels of target, clipped to the target. A width or height of 0 draws
 // nothing; a negative one mirrors the source across that axis into the
 // area left of x or above y. All four bytes of each pixel are stretched.
+// A large stretch shares its rows out over the worker pool; the result is
+// the same as on one thread.
 void stretchDraw(const RowSource& source, Raster& target, std::int32_t x, std::int32_t y, std::int32_t width,
                  std::int32_t height, StretchQuality quality, RasterOp op = RasterOp::Copy);
 

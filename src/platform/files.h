@@ -17,6 +17,39 @@ std::optional<Bytes> readFileStart(const char* path, std::size_t count);
 // for one block.
 std::optional<Bytes> readWholeFile(const char* path);
 
+// What tells one content of a file from any other without reading it: the
+// file itself (its device or volume and its index there), its size, and the
+// times of its last write and of its last status change, in the platform's
+// finest unit. A rewrite whose write time is set back still moves the
+// change time, which no program can set.
+struct FileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t index = 0;
+    std::uint64_t size = 0;
+    std::int64_t written = 0;
+    std::int64_t changed = 0;
+
+    bool operator==(const FileIdentity& other) const {
+        return device == other.device && index == other.index && size == other.size &&
+               written == other.written && changed == other.changed;
+    }
+    bool operator!=(const FileIdentity& other) const { return !(*this == other); }
+};
+
+// The identity of the file at path now, links followed, asked of the file
+// system alone; nothing when it cannot be had.
+std::optional<FileIdentity> fileIdentity(const char* path);
+
+// A whole file and the identity it had while it was read: none when it
+// changed meanwhile, so that the bytes stand for no identity.
+struct IdentifiedFile {
+    Bytes bytes;
+    std::optional<FileIdentity> identity;
+};
+
+// As readWholeFile, with the file's identity.
+std::optional<IdentifiedFile> readIdentifiedFile(const char* path);
+
 // Replaces the file at path by data, or leaves it exactly as it was: the
 // bytes go to a temporary file beside it, which is flushed to disk and then
 // put in the target's place. A read-only target is refused. False on any

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <climits>
 #include <string>
+#include <utility>
 
 #include "imaging/memory_budget.h"
 
@@ -67,6 +68,20 @@ std::string folderOf(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+std::int64_t nanosecondsOf(const struct timespec& time) {
+    return static_cast<std::int64_t>(time.tv_sec) * 1000000000 + time.tv_nsec;
+}
+
+FileIdentity identityOf(const struct stat& status) {
+    FileIdentity identity;
+    identity.device = static_cast<std::uint64_t>(status.st_dev);
+    identity.index = static_cast<std::uint64_t>(status.st_ino);
+    identity.size = static_cast<std::uint64_t>(status.st_size);
+    identity.written = nanosecondsOf(status.st_mtim);
+    identity.changed = nanosecondsOf(status.st_ctim);
+    return identity;
+}
+
 // Makes the renamed file durable: its folder's entry is flushed too.
 void syncFolder(const std::string& folder) {
     FileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -89,6 +104,18 @@ std::optional<Bytes> readFileStart(const char* path, std::size_t count) {
 }
 
 std::optional<Bytes> readWholeFile(const char* path) {
+    std::optional<IdentifiedFile> file = readIdentifiedFile(path);
+    if (!file) return std::nullopt;
+    return std::move(file->bytes);
+}
+
+std::optional<FileIdentity> fileIdentity(const char* path) {
+    struct stat status {};
+    if (::stat(path, &status) != 0) return std::nullopt;
+    return identityOf(status);
+}
+
+std::optional<IdentifiedFile> readIdentifiedFile(const char* path) {
     FileDescriptor fd = openForReading(path);
     struct stat status {};
     if (!fd.valid() || ::fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
@@ -98,7 +125,10 @@ std::optional<Bytes> readWholeFile(const char* path) {
     if (bytes.empty()) return std::nullopt;
     // A file cut short while it is read is no longer the file that was asked for.
     if (readFully(fd.get(), bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) return std::nullopt;
-    return bytes;
+    IdentifiedFile file{std::move(bytes), identityOf(status)};
+    struct stat after {};
+    if (::fstat(fd.get(), &after) != 0 || identityOf(after) != *file.identity) file.identity.reset();
+    return file;
 }
 
 bool replaceFileAtomically(const char* path, ByteView data) {

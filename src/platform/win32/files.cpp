@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <climits>
 #include <string>
+#include <utility>
 
 #include "imaging/memory_budget.h"
 
@@ -61,6 +62,28 @@ FileHandle openForReading(const char* path) {
     // Devices and pipes are no picture files.
     if (file.valid() && ::GetFileType(file.get()) != FILE_TYPE_DISK) return FileHandle(INVALID_HANDLE_VALUE);
     return file;
+}
+
+std::int64_t timeValue(const FILETIME& time) {
+    return static_cast<std::int64_t>((std::uint64_t(time.dwHighDateTime) << 32) | time.dwLowDateTime);
+}
+
+// The identity of an open file: its volume and index, its size, the time of
+// its last write and of its last change (in units of 100 ns).
+std::optional<FileIdentity> identityOf(HANDLE file) {
+    BY_HANDLE_FILE_INFORMATION information{};
+    FILE_BASIC_INFO times{};
+    if (!::GetFileInformationByHandle(file, &information) ||
+        !::GetFileInformationByHandleEx(file, FileBasicInfo, &times, sizeof times)) {
+        return std::nullopt;
+    }
+    FileIdentity identity;
+    identity.device = information.dwVolumeSerialNumber;
+    identity.index = (std::uint64_t(information.nFileIndexHigh) << 32) | information.nFileIndexLow;
+    identity.size = (std::uint64_t(information.nFileSizeHigh) << 32) | information.nFileSizeLow;
+    identity.written = timeValue(information.ftLastWriteTime);
+    identity.changed = times.ChangeTime.QuadPart;
+    return identity;
 }
 
 // Reads until count bytes are in or the file ends; the number read, or
@@ -128,6 +151,25 @@ std::optional<Bytes> readFileStart(const char* path, std::size_t count) {
 }
 
 std::optional<Bytes> readWholeFile(const char* path) {
+    std::optional<IdentifiedFile> file = readIdentifiedFile(path);
+    if (!file) return std::nullopt;
+    return std::move(file->bytes);
+}
+
+std::optional<FileIdentity> fileIdentity(const char* path) {
+    const auto wide = widePath(path);
+    if (!wide) return std::nullopt;
+    // Opened for its attributes only, shared with everyone: nothing is read
+    // and no other program is kept from the file. A folder opens too, and
+    // has an identity of its own.
+    const FileHandle file(::CreateFileW(wide->c_str(), FILE_READ_ATTRIBUTES,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!file.valid()) return std::nullopt;
+    return identityOf(file.get());
+}
+
+std::optional<IdentifiedFile> readIdentifiedFile(const char* path) {
     FileHandle file = openForReading(path);
     LARGE_INTEGER fileSize{};
     if (!file.valid() || !::GetFileSizeEx(file.get(), &fileSize)) return std::nullopt;
@@ -135,9 +177,12 @@ std::optional<Bytes> readWholeFile(const char* path) {
     if (size == 0 || size > static_cast<std::uint64_t>(INT32_MAX) || !memoryCanHold(size)) return std::nullopt;
     Bytes bytes = Bytes::tryOfSize(static_cast<std::size_t>(size));
     if (bytes.empty()) return std::nullopt;
+    // Nobody can write the file while it is open for reading here, so the
+    // identity before the read is that of the bytes read.
+    std::optional<FileIdentity> identity = identityOf(file.get());
     // A file cut short while it is read is no longer the file that was asked for.
     if (readFully(file.get(), bytes.data(), bytes.size()) != bytes.size()) return std::nullopt;
-    return bytes;
+    return IdentifiedFile{std::move(bytes), identity};
 }
 
 bool replaceFileAtomically(const char* path, ByteView data) {
