@@ -1,11 +1,43 @@
+#include <memory>
 #include <optional>
 #include <utility>
 
 #include "actions/actions.h"
+#include "actions/busy_work.h"
 #include "app/working_state.h"
+#include "imaging/decoded_source.h"
+#include "imaging/picture.h"
 #include "platform/files.h"
 #include "window/description.h"
 #include "window/drop_target.h"
+
+namespace {
+
+constexpr std::size_t signatureLength = 8;
+
+// What the preview gets of a dropped file: a GIF's bytes, which the preview
+// plays, or the picture the file holds, decoded once for the preview and
+// kept for the squares to come. Neither when the file holds no picture.
+struct DroppedPicture {
+    Bytes gifBytes;
+    DecodedPicture picture;
+};
+
+bool holdsGif(ByteView bytes) {
+    return bytes.size >= signatureLength && detectPictureKind({bytes.data, signatureLength}) == PictureKind::Gif;
+}
+
+DroppedPicture openDroppedPicture(const Text& path) {
+    if (path.empty()) return {};
+    std::optional<IdentifiedFile> file = readIdentifiedFile(path.c_str());
+    if (!file) return {};
+    if (holdsGif(file->bytes.view())) return {std::move(file->bytes), nullptr};
+    DecodedPicture picture = decodePicture(file->bytes.view());
+    if (picture && file->identity) keepDecodedSource(path, *file->identity, picture);
+    return {Bytes(), std::move(picture)};
+}
+
+}  // namespace
 
 // The dropped text is a UTF-8 path (or several, each followed by CR LF) and
 // is kept as it came: it never passes through GBK, so a name with
@@ -13,8 +45,13 @@
 // so the preview is cleared, as for anything else that holds no picture.
 void acceptDroppedFile(const Text& paths) {
     replaceSourcePath(Text::copyOf(paths.view()));
-    const Bytes file = readFileBytes(sourcePath());
-    writeProperty(control_names::preview, property::picture, file.view());
+    DroppedPicture dropped;
+    runShowingBusy([&dropped] { dropped = openDroppedPicture(sourcePath()); });
+    if (dropped.picture) {
+        writeProperty(control_names::preview, property::picture, dropped.picture);
+    } else {
+        writeProperty(control_names::preview, property::picture, dropped.gifBytes.view());
+    }
 }
 
 void closeDropIntake() { unregisterDropTarget(windowHandle()); }

@@ -3,6 +3,7 @@
 #include <variant>
 
 #include "actions/actions.h"
+#include "actions/busy_work.h"
 #include "actions/gbk_texts.h"
 #include "actions/typed_size.h"
 #include "app/working_state.h"
@@ -27,13 +28,15 @@ void showSaveStatus(bool saved) {
 // asks for a file name and writes the square there. The preview, the
 // slider and 标签4 are left as they are.
 void saveAtSizeOf(std::string_view sizeBox) {
-    resizeToSquare(sourcePath(), typedSize(sizeBox));
+    const std::int32_t size = typedSize(sizeBox);
+    runShowingBusy([size] { resizeToSquare(sourcePath(), size); });
     // A cancelled dialog writes nothing and leaves the last status standing.
     if (showFileDialog(control_names::saveDialog) == 0) return;
     const Text name = chosenFileName();
     // A square that could not be made is no file: nothing is written, so no
     // earlier file is cut to nothing under a report of success.
-    const bool saved = !outputImage().empty() && writeFileBytes(name, outputImage().view()) == 1;
+    bool saved = false;
+    runShowingBusy([&] { saved = !outputImage().empty() && writeFileBytes(name, outputImage().view()) == 1; });
     showSaveStatus(saved);
 }
 

@@ -1,6 +1,7 @@
 #include <variant>
 
 #include "actions/actions.h"
+#include "actions/busy_work.h"
 #include "actions/gbk_texts.h"
 #include "actions/typed_size.h"
 #include "app/working_state.h"
@@ -33,7 +34,8 @@ void prepareWindow() {
 }
 
 void applySliderSize() {
-    resizeToSquare(sourcePath(), sliderPosition());
+    const std::int32_t size = sliderPosition();
+    runShowingBusy([size] { resizeToSquare(sourcePath(), size); });
     redrawControl(control_names::preview);
     showSquareInPreview();
     showSizeInLabel(sliderPosition());
@@ -48,7 +50,8 @@ void applyTypedSize() {
         if (Host* host = windowHost()) host->showMessageBox(message, caption);
         return;
     }
-    resizeToSquare(sourcePath(), typedSize(control_names::typedSizeBox));
+    const std::int32_t size = typedSize(control_names::typedSizeBox);
+    runShowingBusy([size] { resizeToSquare(sourcePath(), size); });
     writeProperty(control_names::sizeSlider, property::position, typedSize(control_names::typedSizeBox));
     showSquareInPreview();
     redrawControl(control_names::preview);

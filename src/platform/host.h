@@ -65,6 +65,12 @@ public:
     virtual bool registerDropTarget(WindowHandle window) = 0;
     virtual void revokeDropTarget(WindowHandle window) = 0;
 
+    // The pointer shows that the program is busy (true) or as before
+    // (false). Called on the user-interface thread while it waits for work
+    // that takes long; the change must show at once, without the message
+    // loop.
+    virtual void showBusyPointer(bool busy) = 0;
+
     // The display: its bits per pixel and the button-face colour (0x00BBGGRR).
     virtual int displayBitsPerPixel() = 0;
     virtual std::uint32_t buttonFaceColour() = 0;

@@ -106,6 +106,15 @@ void dispatch(std::string_view element, WindowEvent event, const Text* paths = n
     }
 }
 
+// The picture box takes bytes to decode, or a picture decoded from them.
+void writePicture(const PropertyArgument& value) {
+    if (const DecodedPicture* picture = std::get_if<DecodedPicture>(&value)) {
+        previewPictureBox().setDecodedPicture(*picture);
+    } else {
+        previewPictureBox().setPicture(bytesOf(value));
+    }
+}
+
 int hostDisplayBits() { return layer().host != nullptr ? layer().host->displayBitsPerPixel() : 32; }
 std::uint32_t hostButtonFace() { return layer().host != nullptr ? layer().host->buttonFaceColour() : 0xF0F0F0; }
 
@@ -146,7 +155,7 @@ void writeProperty(std::string_view name, int number, const PropertyArgument& va
         if (number == property::height) workCanvas().setHeight(numberOf(value));
         break;
     case ControlKind::PictureBox:
-        if (number == property::picture) previewPictureBox().setPicture(bytesOf(value));
+        if (number == property::picture) writePicture(value);
         break;
     case ControlKind::Slider:
         if (number == property::position) writeSliderPosition(numberOf(value));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <variant>
 
@@ -11,6 +12,7 @@
 #include "platform/host.h"
 
 class PictureBox;
+struct Picture;
 
 // The control layer: how the actions reach the controls of the main window,
 // by name and property number, and how a front end's events reach the
@@ -31,8 +33,11 @@ inline constexpr int position = 19;  // slider (whole number)
 
 // A value read: a whole number, or a new text or bytes value the caller owns.
 using PropertyValue = std::variant<std::int32_t, Text, Bytes>;
+// A picture already decoded from a picture file's bytes, shared with whoever
+// decoded it: the picture box shows it as it would show those bytes.
+using DecodedPicture = std::shared_ptr<const Picture>;
 // A value written: the control copies what it keeps.
-using PropertyArgument = std::variant<std::int32_t, std::string_view, ByteView>;
+using PropertyArgument = std::variant<std::int32_t, std::string_view, ByteView, DecodedPicture>;
 
 PropertyValue readProperty(std::string_view control, int number);
 void writeProperty(std::string_view control, int number, const PropertyArgument& value);

@@ -67,6 +67,12 @@ void PictureBox::setPicture(ByteView bytes) {
     requestRepaint();
 }
 
+void PictureBox::setDecodedPicture(std::shared_ptr<const Picture> picture) {
+    player_.reset();
+    picture_ = std::move(picture);
+    requestRepaint();
+}
+
 void PictureBox::paint(Raster& client) {
     client.fill(pixelFromColour(backgroundColour));
     if (picture_) {

@@ -58,6 +58,10 @@ public:
     // GIF goes to the animation player; empty, unrecognised or undecodable
     // bytes leave the box without a picture. Asks for a repaint.
     void setPicture(ByteView bytes);
+    // Shows a picture decoded from a picture file's bytes, as setPicture
+    // shows those bytes when they hold no GIF; null leaves the box without
+    // a picture. The box shares the picture with whoever decoded it.
+    void setDecodedPicture(std::shared_ptr<const Picture> picture);
     bool hasPicture() const { return picture_ != nullptr || player_ != nullptr; }
 
     // Paints the client area: the background, then the picture fitted into
@@ -69,7 +73,7 @@ private:
     void paintPicture(Raster& client, const Placement& place);
     void paintAnimation(Raster& client, const Placement& place);
 
-    std::unique_ptr<Picture> picture_;
+    std::shared_ptr<const Picture> picture_;
     std::unique_ptr<GifPlayer> player_;
 
     std::mutex repaintLock_;

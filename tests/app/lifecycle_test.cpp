@@ -49,6 +49,7 @@ public:
     void showMessageBox(const Text&, const Text&) override {}
     bool registerDropTarget(WindowHandle) override { return true; }
     void revokeDropTarget(WindowHandle) override {}
+    void showBusyPointer(bool) override {}
     int displayBitsPerPixel() override { return 32; }
     std::uint32_t buttonFaceColour() override { return 0xF0F0F0; }
 

@@ -20,6 +20,7 @@ void FakeHost::clear() {
     windowExists = false;
     windowShown = false;
     componentsReleased = false;
+    busyPointerChanges.clear();
     forgetRepaintRequests();
 }
 

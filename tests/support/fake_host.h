@@ -49,6 +49,7 @@ public:
     bool windowExists = false;
     bool windowShown = false;
     bool componentsReleased = false;
+    std::vector<bool> busyPointerChanges;  // each showBusyPointer, in order
 
     // Back to a host that has neither been asked nor told anything.
     void clear();
@@ -79,6 +80,8 @@ public:
 
     bool registerDropTarget(WindowHandle handle) override;
     void revokeDropTarget(WindowHandle handle) override;
+
+    void showBusyPointer(bool busy) override { busyPointerChanges.push_back(busy); }
 
     int displayBitsPerPixel() override { return 32; }
     std::uint32_t buttonFaceColour() override { return buttonFace; }

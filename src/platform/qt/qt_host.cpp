@@ -1,6 +1,8 @@
 #include "platform/qt/qt_host.h"
 
 #include <QApplication>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -118,6 +120,15 @@ bool QtHost::registerDropTarget(WindowHandle window) {
 
 void QtHost::revokeDropTarget(WindowHandle) {
     if (window_) window_->setAcceptDrops(false);
+}
+
+// Qt hands a new override cursor to the window system at once.
+void QtHost::showBusyPointer(bool busy) {
+    if (busy) {
+        QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    } else {
+        QGuiApplication::restoreOverrideCursor();
+    }
 }
 
 int QtHost::displayBitsPerPixel() {

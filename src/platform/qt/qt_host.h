@@ -38,6 +38,8 @@ public:
     bool registerDropTarget(WindowHandle window) override;
     void revokeDropTarget(WindowHandle window) override;
 
+    void showBusyPointer(bool busy) override;
+
     int displayBitsPerPixel() override;
     std::uint32_t buttonFaceColour() override;
 

@@ -122,6 +122,18 @@ void Win32Host::revokeDropTarget(WindowHandle) {
     dropTarget_ = nullptr;
 }
 
+// SetCursor shows the new pointer at once. The thread handles no message
+// while it is busy, so no WM_SETCURSOR puts the window's own pointer back
+// before the work is done; afterwards the pointer that was there returns.
+void Win32Host::showBusyPointer(bool busy) {
+    if (busy) {
+        pointerBeforeBusy_ = ::SetCursor(::LoadCursorW(nullptr, IDC_WAIT));
+    } else {
+        ::SetCursor(pointerBeforeBusy_);
+        pointerBeforeBusy_ = nullptr;
+    }
+}
+
 int Win32Host::displayBitsPerPixel() {
     HDC screen = ::GetDC(nullptr);
     const int bits = ::GetDeviceCaps(screen, BITSPIXEL) * ::GetDeviceCaps(screen, PLANES);

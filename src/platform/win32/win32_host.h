@@ -39,6 +39,8 @@ public:
     bool registerDropTarget(WindowHandle window) override;
     void revokeDropTarget(WindowHandle window) override;
 
+    void showBusyPointer(bool busy) override;
+
     int displayBitsPerPixel() override;
     std::uint32_t buttonFaceColour() override;
 
@@ -50,4 +52,5 @@ private:
     HINSTANCE instance_;
     HWND window_ = nullptr;
     OleDropTarget* dropTarget_ = nullptr;  // one reference, while registered
+    HCURSOR pointerBeforeBusy_ = nullptr;
 };
