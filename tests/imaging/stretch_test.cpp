@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -148,6 +149,78 @@ TEST(StretchQuality, FollowsTheDisplayDepth) {
     setDisplayQueries({[] { return 24; }, nullptr});
     EXPECT_EQ(stretchQuality(), StretchQuality::Smooth);
     setDisplayQueries({});
+}
+
+
+// A raster read by one reader, top to bottom: the stretch then runs on the
+// calling thread alone, the reference for the shared-out stretch.
+class RowsInOrder : public RowSource {
+public:
+    explicit RowsInOrder(const RowSource& source) : source_(source) {}
+    std::int32_t width() const override { return source_.width(); }
+    std::int32_t height() const override { return source_.height(); }
+    void fetchRow(std::int32_t y, std::int32_t x, std::int32_t count, std::uint32_t* out) const override {
+        source_.fetchRow(y, x, count, out);
+    }
+    PixelRow rowInPlace(std::int32_t y) const override { return source_.rowInPlace(y); }
+    bool needsRowsInOrder() const override { return true; }
+
+private:
+    const RowSource& source_;
+};
+
+// A raster whose rows must be fetched: the stretch's other way of reading.
+class FetchedRows : public RowSource {
+public:
+    explicit FetchedRows(const Raster& raster) : rows_(raster) {}
+    std::int32_t width() const override { return rows_.width(); }
+    std::int32_t height() const override { return rows_.height(); }
+    void fetchRow(std::int32_t y, std::int32_t x, std::int32_t count, std::uint32_t* out) const override {
+        rows_.fetchRow(y, x, count, out);
+    }
+
+private:
+    RasterRows rows_;
+};
+
+struct SharedStretchCase {
+    std::int32_t x, y, width, height;  // the drawn rectangle on a 701 x 509 target
+    StretchQuality quality;
+    RasterOp op;
+};
+
+// Large enough to be shared out over the worker pool, with sizes that cut
+// into uneven pieces; mirrored and clipped drawings, and every raster op.
+TEST(Stretch, SharedOutOverThreadsGivesTheSameRowsAsOneThread) {
+    const Raster source = randomRaster(1237, 911, 7);
+    const SharedStretchCase cases[] = {
+        {0, 0, 701, 509, StretchQuality::Smooth, RasterOp::Copy},
+        {0, 0, 333, 257, StretchQuality::Smooth, RasterOp::Copy},
+        {-97, -41, 1111, 777, StretchQuality::Smooth, RasterOp::Xor},
+        {650, 480, -613, -459, StretchQuality::Smooth, RasterOp::Or},
+        {13, 500, 677, -431, StretchQuality::Nearest, RasterOp::InvertedCopy},
+        {-5, 3, 2999, 2001, StretchQuality::Nearest, RasterOp::And},
+    };
+    const Raster background = randomRaster(701, 509, 8);
+    for (const SharedStretchCase& c : cases) {
+        for (const bool fetched : {false, true}) {
+            const RasterRows inPlace(source);
+            const FetchedRows fetchedRows(source);
+            const RowSource& rows = fetched ? static_cast<const RowSource&>(fetchedRows) : inPlace;
+            Raster shared = *Raster::create(701, 509);
+            Raster single = *Raster::create(701, 509);
+            shared.copyTopLeftFrom(background);
+            single.copyTopLeftFrom(background);
+            stretchDraw(rows, shared, c.x, c.y, c.width, c.height, c.quality, c.op);
+            stretchDraw(RowsInOrder(rows), single, c.x, c.y, c.width, c.height, c.quality, c.op);
+            ASSERT_EQ(pixelsOf(shared), pixelsOf(single)) << c.x << "," << c.y << " " << c.width << "x" << c.height
+                                                          << (fetched ? " fetched" : " in place");
+        }
+    }
+    const std::optional<Raster> shared = stretchToSize(RasterRows(source), 419, 421, StretchQuality::Smooth);
+    const std::optional<Raster> single =
+        stretchToSize(RowsInOrder(RasterRows(source)), 419, 421, StretchQuality::Smooth);
+    EXPECT_EQ(pixelsOf(*shared), pixelsOf(*single));
 }
 
 }  // namespace

@@ -1,0 +1,152 @@
+// Drags the slider over camera-sized pictures through the real action path:
+// a drop onto the window, then the slider from 10 to 420 in steps of 10,
+// each step calling applySliderSize behind a fake host, as the window does.
+// Prints the drop, the first step, the median and the largest of the later
+// steps, the first step without the drop's decode (the file touched in
+// between), a bare decode of the same file, and the process's peak memory
+// against the size of the decoded picture. A benchmark, not a test.
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "actions/actions.h"
+#include "bench/bare_decoders.h"
+#include "bench/bench_pictures.h"
+#include "support/fake_host.h"
+#include "window/controls.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double millisecondsOf(const std::function<void()>& work) {
+    const auto start = Clock::now();
+    work();
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// The kernel's high-water mark of this process's resident memory, in MiB.
+double peakMemoryMiB() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+    }
+    return 0;
+}
+
+double currentMemoryMiB() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+    }
+    return 0;
+}
+
+// Lets the high-water mark start again from the memory in use now.
+void resetPeakMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+void moveSliderTo(std::int32_t position) { sliderScrolled(ScrollCode::ThumbTrack, position); }
+
+struct Drag {
+    double drop = 0;
+    double first = 0;
+    std::vector<double> later;
+};
+
+Drag dragOver(const std::string& path) {
+    Drag drag;
+    drag.drop = millisecondsOf([&] { acceptDroppedFile(Text::copyOf(path)); });
+    drag.first = millisecondsOf([] { moveSliderTo(10); });
+    for (std::int32_t position = 20; position <= 420; position += 10) {
+        drag.later.push_back(millisecondsOf([&] { moveSliderTo(position); }));
+    }
+    return drag;
+}
+
+// A step after the file was touched: the kept source no longer matches, so
+// the step decodes the file afresh.
+double coldStep(const std::string& path) {
+    std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now());
+    return millisecondsOf([] { moveSliderTo(400); });
+}
+
+double bareDecode(const bench_pictures::FileBytes& file, bool (*decode)(ByteView)) {
+    std::vector<double> times;
+    for (int run = 0; run < 3; ++run) {
+        times.push_back(millisecondsOf([&] { decode({file.data(), file.size()}); }));
+    }
+    std::sort(times.begin(), times.end());
+    return times[1];
+}
+
+void report(const char* name, const std::string& path, bench_pictures::FileBytes file, double decodedMiB,
+            bool (*decode)(ByteView)) {
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), file.size());
+    const double bare = bareDecode(file, decode);
+    file = {};
+    file.shrink_to_fit();
+
+    const double before = currentMemoryMiB();
+    resetPeakMemory();
+    const Drag drag = dragOver(path);
+    const double peak = peakMemoryMiB();
+    const double cold = coldStep(path);
+
+    std::vector<double> later = drag.later;
+    std::sort(later.begin(), later.end());
+    std::printf("%s\n", name);
+    std::printf("  bare decode of the file          %8.1f ms\n", bare);
+    std::printf("  drop (read, decode, preview)     %8.1f ms\n", drag.drop);
+    std::printf("  first step (to 10)              %8.1f ms  (%.2f x the bare decode)\n", drag.first,
+                drag.first / bare);
+    std::printf("  later steps, median of %zu       %8.1f ms\n", later.size(), later[later.size() / 2]);
+    std::printf("  later steps, largest            %8.1f ms\n", later.back());
+    std::printf("  step after the file was touched %8.1f ms  (%.2f x the bare decode)\n", cold, cold / bare);
+    std::printf("  peak memory during the drag     %8.1f MiB above the %.1f MiB before it;"
+                " decoded picture %.1f MiB\n",
+                peak - before, before, decodedMiB);
+}
+
+// Each picture in a process of its own, so that its peak memory is its own.
+void reportInChild(const std::function<void()>& work) {
+    std::fflush(stdout);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        FakeHost& host = freshFakeHost();
+        openWindow(host, actionHandlers());
+        work();
+        std::fflush(stdout);
+        std::_Exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+}
+
+}  // namespace
+
+int main() {
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "squarepic-bench-slider";
+    std::filesystem::create_directories(folder);
+    reportInChild([&] {
+        report("JPEG 6000 x 4000 q90", (folder / "photo.jpg").string(), bench_pictures::jpeg(6000, 4000),
+               6000 * 4000 * 3 / 1048576.0, bareJpegDecode);
+    });
+    reportInChild([&] {
+        report("PNG 4000 x 3000 RGBA", (folder / "alpha.png").string(), bench_pictures::png(4000, 3000),
+               4000 * 3000 * 4 / 1048576.0, barePngDecode);
+    });
+    std::filesystem::remove_all(folder);
+    return 0;
+}

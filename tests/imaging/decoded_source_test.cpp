@@ -1,0 +1,205 @@
+// Squares drawn from the kept decoded source against squares of a new
+// decode, and what the kept source does when its file changes.
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/blocks.h"
+#include "app/working_state.h"
+#include "imaging/display.h"
+#include "imaging/resize.h"
+#include "support/bmp_icon_files.h"
+#include "support/gif_pcx_files.h"
+#include "support/jpeg_png_files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using FileBytes = std::vector<std::uint8_t>;
+
+constexpr std::uint32_t buttonFace = 0x00C0D0E0;
+
+FileBytes pngWithAlpha() {
+    jpeg_png_files::PngDescription png;
+    png.width = 101;
+    png.height = 67;
+    png.samples = jpeg_png_files::patternSamples(101, 67, 4, 8);
+    return jpeg_png_files::writePng(png);
+}
+
+FileBytes jpegPhoto() {
+    jpeg_png_files::JpegDescription jpeg;
+    jpeg.width = 123;
+    jpeg.height = 77;
+    return jpeg_png_files::writeJpeg(jpeg);
+}
+
+FileBytes bmpPicture() {
+    bmp_icon_files::BmpDescription bmp;
+    bmp.width = 97;
+    bmp.height = 61;
+    bmp.pixels = bmp_icon_files::colourPattern(97, 61);
+    return bmp_icon_files::writeBmp(bmp);
+}
+
+FileBytes gifPicture() {
+    using namespace gif_pcx_files;
+    return GifWriter(90, 70, primary::colourTable)
+        .image(imageAt(5, 3, 80, 60, noiseIndices(80 * 60, 4, 11)))
+        .trailer()
+        .bytes();
+}
+
+FileBytes pcxPicture(std::uint8_t bitsPerPixel) {
+    using namespace gif_pcx_files;
+    PcxFile pcx;
+    pcx.bitsPerPixel = bitsPerPixel;
+    if (bitsPerPixel == 1) pcx.version = 3;  // two colours: no palette
+    pcx.xMax = 71;
+    pcx.yMax = 45;
+    pcx.bytesPerLine = bitsPerPixel == 8 ? 72 : 10;
+    for (int y = 0; y <= pcx.yMax; ++y) {
+        pcx.scanLines.push_back(noiseIndices(pcx.bytesPerLine, 256, 20 + y));
+    }
+    if (bitsPerPixel == 8) {
+        for (int i = 0; i < 256; ++i) {
+            pcx.palette.push_back({std::uint8_t(i), std::uint8_t(255 - i), std::uint8_t(i * 7)});
+        }
+    }
+    return pcxFile(pcx);
+}
+
+FileBytes iconFile(std::uint16_t type) {
+    bmp_icon_files::IconFileDescription icon;
+    icon.type = type;
+    icon.entries.push_back({bmp_icon_files::patternedIconImage(48, 48, type == 1 ? 32 : 8)});
+    return bmp_icon_files::writeIconFile(icon);
+}
+
+struct PictureCase {
+    const char* name;
+    FileBytes (*make)();
+};
+
+const PictureCase pictureCases[] = {
+    {"photo.jpg", jpegPhoto},
+    {"picture.bmp", bmpPicture},
+    {"alpha.png", pngWithAlpha},
+    {"noise.gif", gifPicture},
+    {"colours.pcx", [] { return pcxPicture(8); }},
+    {"two-colour.pcx", [] { return pcxPicture(1); }},
+    {"masked.ico", [] { return iconFile(1); }},
+    {"pointer.cur", [] { return iconFile(2); }},
+};
+
+class DecodedSource : public testing::Test {
+protected:
+    void SetUp() override {
+        setDisplayQueries({nullptr, [] { return buttonFace; }});
+        folder_ = fs::temp_directory_path() / ("squarepic-source-" + std::to_string(::getpid()));
+        fs::create_directories(folder_);
+        blocksBefore_ = liveBlockCount();
+    }
+    void TearDown() override {
+        releaseWorkingState();
+        EXPECT_EQ(liveBlockCount(), blocksBefore_);
+        setDisplayQueries({});
+        fs::remove_all(folder_);
+    }
+
+    Text write(const std::string& name, const FileBytes& bytes) {
+        const fs::path path = folder_ / name;
+        std::ofstream(path, std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        return Text::copyOf(path.string());
+    }
+
+    // The square that a new decode of the file gives, which keeps nothing.
+    static FileBytes freshSquare(const Text& path, std::int32_t edge) {
+        resizeToSquareOnce(path, edge);
+        return {outputImage().data(), outputImage().data() + outputImage().size()};
+    }
+
+    static FileBytes keptSquare(const Text& path, std::int32_t edge) {
+        resizeToSquare(path, edge);
+        return {outputImage().data(), outputImage().data() + outputImage().size()};
+    }
+
+    fs::path folder_;
+    std::int64_t blocksBefore_ = 0;
+};
+
+TEST_F(DecodedSource, EverySquareOfAKeptSourceIsTheSquareOfANewDecode) {
+    for (const PictureCase& picture : pictureCases) {
+        const Text path = write(picture.name, picture.make());
+        for (const std::int32_t edge : {13, 420, 1000, 57}) {
+            const FileBytes fresh = freshSquare(path, edge);
+            ASSERT_EQ(keptSquare(path, edge), fresh) << picture.name << " at " << edge;
+            const KeptSource* kept = keptSource();
+            ASSERT_NE(kept, nullptr) << picture.name;
+            ASSERT_EQ(keptSquare(path, edge), fresh) << picture.name << " at " << edge << ", kept";
+            EXPECT_EQ(keptSource(), kept) << picture.name << ": decoded again";
+        }
+    }
+}
+
+TEST_F(DecodedSource, AFileRewrittenWithTheSameSizeAndItsOldTimeShowsItsNewContent) {
+    const Text path = write("rewritten.bmp", bmp_icon_files::solidBitmap(40, 30, 0xFF0000));
+    keptSquare(path, 50);
+    // The time is set back as touch -d does; only the change time differs.
+    const fs::file_time_type before = fs::last_write_time(path.c_str());
+    write("rewritten.bmp", bmp_icon_files::solidBitmap(40, 30, 0x0000FF));
+    fs::last_write_time(path.c_str(), before);
+    ASSERT_EQ(fs::last_write_time(path.c_str()), before);
+    EXPECT_EQ(keptSquare(path, 60), freshSquare(path, 60));
+    EXPECT_EQ(outputImage().data()[54], 0xFF);  // blue, the new content
+}
+
+TEST_F(DecodedSource, AnotherFileMovedOverTheNameShowsItsContent) {
+    const Text path = write("moved.png", pngWithAlpha());
+    keptSquare(path, 50);
+    const Text other = write("other.bmp", bmpPicture());
+    fs::rename(other.c_str(), path.c_str());
+    EXPECT_EQ(keptSquare(path, 50), freshSquare(path, 50));
+    EXPECT_EQ(keptSquare(path, 50), freshSquare(Text::copyOf(path.view()), 50));
+}
+
+TEST_F(DecodedSource, ADeletedFileGivesThePlainSquareAndLetsTheSourceGo) {
+    const Text path = write("deleted.jpg", jpegPhoto());
+    keptSquare(path, 50);
+    ASSERT_NE(keptSource(), nullptr);
+    fs::remove(path.c_str());
+    EXPECT_FALSE(resizeToSquare(path, 50));
+    EXPECT_EQ(keptSource(), nullptr);
+    const FileBytes plain(outputImage().data(), outputImage().data() + outputImage().size());
+    EXPECT_EQ(plain, freshSquare(path, 50));
+}
+
+TEST_F(DecodedSource, AFileThatHoldsNoPictureLetsTheKeptSourceGo) {
+    const Text path = write("picture.jpg", jpegPhoto());
+    keptSquare(path, 50);
+    write("picture.jpg", FileBytes(5000, 0x55));
+    EXPECT_FALSE(resizeToSquare(path, 50));
+    EXPECT_EQ(keptSource(), nullptr);
+}
+
+TEST_F(DecodedSource, ANewSourcePathOrTheEndOfTheProgramLetsTheKeptSourceGo) {
+    const Text path = write("photo.jpg", jpegPhoto());
+    keptSquare(path, 50);
+    ASSERT_NE(keptSource(), nullptr);
+    replaceSourcePath(Text::copyOf("elsewhere.png"));
+    EXPECT_EQ(keptSource(), nullptr);
+
+    keptSquare(path, 50);
+    ASSERT_NE(keptSource(), nullptr);
+    releaseWorkingState();
+    EXPECT_EQ(keptSource(), nullptr);  // and its blocks are gone, as TearDown checks
+}
+
+}  // namespace
