@@ -120,6 +120,21 @@ TEST_F(DropIntake, ADroppedPictureIsPreviewedUnchangedAndResizedOnlyLater) {
     EXPECT_EQ(middlePixel(outputImage()), orange);
 }
 
+// The drop's decode serves the preview and the squares alike: the first
+// slider step draws from it instead of decoding the file again.
+TEST_F(DropIntake, ADroppedPictureIsDecodedOnceForThePreviewAndTheSquares) {
+    const std::string picture = folder_.write("orange.png", orangePng());
+    dropFiles({picture});
+    const KeptSource* kept = keptSource();
+    ASSERT_NE(kept, nullptr);
+    sliderScrolled(ScrollCode::LineDown, 20);
+    EXPECT_EQ(keptSource(), kept);
+    EXPECT_EQ(middlePixel(outputImage()), orange);
+
+    dropFiles({folder_.write("notes.png", {'h', 'e', 'l', 'l', 'o', '\n'})});
+    EXPECT_EQ(keptSource(), nullptr);
+}
+
 TEST_F(DropIntake, WhatHoldsNoPictureClearsThePreview) {
     const std::string picture = folder_.write("orange.png", orangePng());
     const std::string other = folder_.write("second.png", orangePng());
