@@ -78,7 +78,9 @@ FileBytes pcxPicture(std::uint8_t bitsPerPixel) {
 FileBytes iconFile(std::uint16_t type) {
     bmp_icon_files::IconFileDescription icon;
     icon.type = type;
-    icon.entries.push_back({bmp_icon_files::patternedIconImage(48, 48, type == 1 ? 32 : 8)});
+    bmp_icon_files::IconEntryDescription entry;
+    entry.image = bmp_icon_files::patternedIconImage(48, 48, type == 1 ? 32 : 8);
+    icon.entries.push_back(entry);
     return bmp_icon_files::writeIconFile(icon);
 }
 

@@ -127,7 +127,7 @@ void Win32Host::revokeDropTarget(WindowHandle) {
 // before the work is done; afterwards the pointer that was there returns.
 void Win32Host::showBusyPointer(bool busy) {
     if (busy) {
-        pointerBeforeBusy_ = ::SetCursor(::LoadCursorW(nullptr, IDC_WAIT));
+        pointerBeforeBusy_ = ::SetCursor(::LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_WAIT)));
     } else {
         ::SetCursor(pointerBeforeBusy_);
         pointerBeforeBusy_ = nullptr;
