@@ -6,6 +6,7 @@
 #include "app/working_state.h"
 #include "imaging/packed_rows.h"
 #include "imaging/picture_rows.h"
+#include "imaging/streamed_jpeg.h"
 
 namespace {
 
@@ -73,6 +74,21 @@ private:
 
 DecodedSource* keptDecodedSource() { return static_cast<DecodedSource*>(keptSource()); }
 
+// A JPEG is drawn while it is decoded, its rows kept as they come: the
+// stretch overlaps the decode, and the picture is there for the next
+// square. Nothing, and a clean surface, when the decode fails.
+std::shared_ptr<const Picture> drawJpegWhileDecoding(ByteView data, WorkCanvas& canvas, std::int32_t edge) {
+    StreamedJpegRows rows(data, JpegRowsKept::All);
+    if (!rows.start()) return nullptr;
+    if (edge > 0) canvas.drawRows(rows, 0, 0, edge, edge);
+    std::optional<Picture> picture = rows.finish() ? rows.takePicture() : std::nullopt;
+    if (!picture) {
+        canvas.clear();
+        return nullptr;
+    }
+    return std::make_shared<const Picture>(std::move(*picture));
+}
+
 }  // namespace
 
 void keepDecodedSource(const Text& path, const FileIdentity& identity, std::shared_ptr<const Picture> picture) {
@@ -91,16 +107,15 @@ bool drawSourceOnCanvas(const Text& path, WorkCanvas& canvas, std::int32_t edge)
     replaceKeptSource(nullptr);
     std::optional<IdentifiedFile> file = readIdentifiedFile(path.c_str());
     if (!file) return false;
-    std::shared_ptr<const Picture> picture = decodePicture(file->bytes.view());
+    const bool jpeg = detectPictureKind(file->bytes.view()) == PictureKind::Jpeg;
+    std::shared_ptr<const Picture> picture =
+        jpeg ? drawJpegWhileDecoding(file->bytes.view(), canvas, edge) : decodePicture(file->bytes.view());
     file->bytes = Bytes();
     if (!picture) return false;
-    if (!file->identity) {
-        // A file that changed while it was read has no identity to keep it
-        // by: it is drawn as decoded, and decoded again next time.
-        DecodedSource(path, FileIdentity{}, std::move(picture)).draw(canvas, edge);
-        return true;
-    }
-    keepDecodedSource(path, *file->identity, std::move(picture));
-    keptDecodedSource()->draw(canvas, edge);
+    // A file that changed while it was read has no identity to keep it by:
+    // it is drawn as decoded, and decoded again next time.
+    auto source = std::make_unique<DecodedSource>(path, file->identity.value_or(FileIdentity{}), std::move(picture));
+    if (!jpeg) source->draw(canvas, edge);
+    if (file->identity) replaceKeptSource(std::move(source));
     return true;
 }

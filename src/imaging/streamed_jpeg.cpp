@@ -1,6 +1,8 @@
 #include "imaging/streamed_jpeg.h"
 
 #include <algorithm>
+#include <climits>
+#include <utility>
 
 #include "imaging/raster.h"
 
@@ -14,34 +16,52 @@ StreamedJpegRows::~StreamedJpegRows() {
 }
 
 bool StreamedJpegRows::start() {
-    if (!stream_.start(0)) return false;
+    if (!stream_.start(keepsAll_ ? JpegStream::bytesPerPixel : 0)) return false;
     width_ = stream_.width();
     height_ = stream_.height();
     rowBytes_ = static_cast<std::size_t>(width_) * JpegStream::bytesPerPixel;
+    const std::int32_t rowsHeld = keepsAll_ ? height_ : rowsPerBatch * batchesAhead;
+    rows_ = Bytes::tryOfSize(rowBytes_ * static_cast<std::size_t>(rowsHeld));
+    if (rows_.empty()) return false;
     failedRow_.assign(rowBytes_, 0);
-    for (Batch& batch : batches_) batch.bytes.resize(rowBytes_ * rowsPerBatch);
     decoder_ = std::thread([this] { decodeAhead(); });
     return true;
+}
+
+// Kept whole, the rows lie as in the Jpeg picture, bottom row first; else
+// each batch has its place in the ring.
+std::uint8_t* StreamedJpegRows::rowAddress(std::int32_t y) const {
+    const std::int32_t place =
+        keepsAll_ ? height_ - 1 - y : (y / rowsPerBatch) % batchesAhead * rowsPerBatch + y % rowsPerBatch;
+    return const_cast<std::uint8_t*>(rows_.data()) + rowBytes_ * static_cast<std::size_t>(place);
+}
+
+bool StreamedJpegRows::mayDecodeBatch(std::int32_t batch) const {
+    return keepsAll_ || batch < releasedBatches_ + batchesAhead;
 }
 
 // Rows below the drawn part are still decoded, so a fault anywhere in the
 // data fails the drawing as it fails the whole decode.
 void StreamedJpegRows::decodeAhead() {
-    for (std::size_t n = 0; stream_.nextRow() < height_; ++n) {
-        Batch& batch = batches_[n % batchCount];
+    while (stream_.nextRow() < height_) {
+        const std::int32_t first = stream_.nextRow();
         {
             std::unique_lock<std::mutex> lock(mutex_);
-            changed_.wait(lock, [&] { return stopping_ || !batch.filled; });
+            changed_.wait(lock, [&] { return stopping_ || mayDecodeBatch(first / rowsPerBatch); });
             if (stopping_) return;
         }
-        const bool decoded = decodeBatch(batch);
+        // The batch's place is free: the reader is done with what it held.
+        const std::int32_t count = std::min(rowsPerBatch, height_ - first);
+        std::uint8_t* batch[rowsPerBatch];
+        for (std::int32_t i = 0; i < count; ++i) batch[i] = rowAddress(first + i);
+        const bool decoded = stream_.readRows(batch, count);
         const std::lock_guard<std::mutex> lock(mutex_);
         if (!decoded) {
             decodeEnded_ = true;
             changed_.notify_all();
             return;
         }
-        batch.filled = true;
+        decodedRows_ = first + count;
         changed_.notify_all();
     }
     const bool endedWell = stream_.finish();
@@ -51,35 +71,18 @@ void StreamedJpegRows::decodeAhead() {
     changed_.notify_all();
 }
 
-// Touches only the batch the reader has handed back, so it needs no lock.
-bool StreamedJpegRows::decodeBatch(Batch& batch) {
-    batch.first = stream_.nextRow();
-    batch.count = std::min(rowsPerBatch, height_ - batch.first);
-    std::uint8_t* rows[rowsPerBatch];
-    for (std::int32_t i = 0; i < batch.count; ++i) rows[i] = batch.bytes.data() + rowBytes_ * i;
-    return stream_.readRows(rows, batch.count);
-}
-
-void StreamedJpegRows::handBack(Batch& batch) const {
-    batch.filled = false;
-    ++reading_;
-    changed_.notify_all();
-}
-
 PixelRow StreamedJpegRows::rowInPlace(std::int32_t y) const {
     std::unique_lock<std::mutex> lock(mutex_);
-    while (!failed_) {
-        Batch& batch = batches_[reading_ % batchCount];
-        changed_.wait(lock, [&] { return batch.filled || decodeEnded_; });
-        if (!batch.filled || y < batch.first) {
-            failed_ = true;
-            break;
+    const std::int32_t batch = y / rowsPerBatch;
+    if (!keepsAll_ && batch < releasedBatches_) failed_ = true;
+    if (!failed_) {
+        if (batch > releasedBatches_) {
+            releasedBatches_ = batch;
+            changed_.notify_all();
         }
-        if (y < batch.first + batch.count) {
-            return {batch.bytes.data() + rowBytes_ * static_cast<std::size_t>(y - batch.first),
-                    static_cast<int>(JpegStream::bytesPerPixel)};
-        }
-        handBack(batch);
+        changed_.wait(lock, [&] { return decodedRows_ > y || decodeEnded_; });
+        if (decodedRows_ > y) return {rowAddress(y), static_cast<int>(JpegStream::bytesPerPixel)};
+        failed_ = true;
     }
     return {failedRow_.data(), static_cast<int>(JpegStream::bytesPerPixel)};
 }
@@ -97,16 +100,22 @@ bool StreamedJpegRows::failed() const {
 bool StreamedJpegRows::finish() {
     if (!decoder_.joinable()) return false;
     {
-        // The rows nobody read are handed back, so the decode runs to its end.
-        std::unique_lock<std::mutex> lock(mutex_);
-        for (;;) {
-            Batch& batch = batches_[reading_ % batchCount];
-            changed_.wait(lock, [&] { return batch.filled || decodeEnded_; });
-            if (!batch.filled) break;
-            handBack(batch);
-        }
+        // Every batch is handed back, so the decode runs to its end.
+        const std::lock_guard<std::mutex> lock(mutex_);
+        releasedBatches_ = INT32_MAX - batchesAhead;
+        changed_.notify_all();
     }
     decoder_.join();
     const std::lock_guard<std::mutex> lock(mutex_);
     return !failed_ && decodeWell_;
+}
+
+std::optional<Picture> StreamedJpegRows::takePicture() {
+    if (!keepsAll_ || decoder_.joinable() || !decodeWell_ || rows_.empty()) return std::nullopt;
+    Picture picture;
+    picture.kind = PictureKind::Jpeg;
+    picture.width = width_;
+    picture.height = height_;
+    picture.pixels = std::move(rows_);
+    return picture;
 }

@@ -60,6 +60,27 @@ TEST(StreamedJpeg, DrawsThePixelsOfTheDecodedPictureInOnePass) {
     }
 }
 
+// Kept whole, the rows become the picture a plain decode gives, while the
+// drawing from them is the drawing of that picture.
+TEST(StreamedJpeg, KeepingEveryRowGivesTheDecodedPicture) {
+    for (bool progressive : {false, true}) {
+        const auto file = jpegOf(JpegColours::Ycc, progressive);
+        StreamedJpegRows rows(jpeg_png_files::viewOf(file), JpegRowsKept::All);
+        ASSERT_TRUE(rows.start());
+        Raster raster = *Raster::create(30, 30);
+        stretchDraw(rows, raster, 0, 0, 30, 30, StretchQuality::Smooth);
+        ASSERT_TRUE(rows.finish());
+        const std::optional<Picture> kept = rows.takePicture();
+        const std::optional<Picture> decoded = decodeJpeg(jpeg_png_files::viewOf(file));
+        ASSERT_TRUE(kept && decoded);
+        EXPECT_EQ(kept->width, decoded->width);
+        EXPECT_EQ(kept->height, decoded->height);
+        ASSERT_EQ(kept->pixels.size(), decoded->pixels.size());
+        EXPECT_EQ(std::memcmp(kept->pixels.data(), decoded->pixels.data(), kept->pixels.size()), 0);
+        EXPECT_TRUE(samePixels(raster, drawnFromPicture(file, 30)));
+    }
+}
+
 TEST(StreamedJpeg, FailsWhenRowsAreAskedForAfterLaterOnes) {
     const auto file = jpegOf(JpegColours::Ycc, false);
     Raster raster = *Raster::create(10, 10);
