@@ -106,6 +106,7 @@ protected:
         setDisplayQueries({nullptr, [] { return buttonFace; }});
         folder_ = fs::temp_directory_path() / ("squarepic-source-" + std::to_string(::getpid()));
         fs::create_directories(folder_);
+        releaseWorkingState();  // whatever earlier tests left there
         blocksBefore_ = liveBlockCount();
     }
     void TearDown() override {
