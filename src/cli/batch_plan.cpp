@@ -62,7 +62,9 @@ fs::path outputOf(const Found& file, const BatchOptions& options) {
 // Each input's files, or the reason an input gives none.
 std::vector<BatchItem> itemsOfInput(const std::string& input, const BatchOptions& options,
                                     const fs::path& outputFolder) {
-    const fs::path path(input);
+    fs::path path(input);
+    // A folder named with a trailing separator is the same folder.
+    if (!path.has_filename() && path.has_parent_path()) path = path.parent_path();
     std::error_code error;
     const fs::file_status status = fs::status(path, error);
     if (!fs::exists(status)) return {{path, {}, "does not exist"}};

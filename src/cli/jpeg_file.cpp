@@ -9,6 +9,7 @@
 namespace {
 
 constexpr std::size_t bufferSize = 64 * 1024;
+constexpr int fullColourQuality = 90;
 
 // libjpeg's destination: a buffer emptied into a growing file image. The
 // compressor's client data points to it.
@@ -69,6 +70,12 @@ bool compress(jpeg_compress_struct& compressor, ErrorExit& error, const Raster& 
     compressor.in_color_space = JCS_RGB;
     jpeg_set_defaults(&compressor);
     jpeg_set_quality(&compressor, quality, TRUE);
+    // Squares are small, where halved colour shows; at the higher
+    // qualities the colour keeps every pixel.
+    if (quality >= fullColourQuality) {
+        compressor.comp_info[0].h_samp_factor = 1;
+        compressor.comp_info[0].v_samp_factor = 1;
+    }
     jpeg_start_compress(&compressor, TRUE);
     for (std::int32_t y = 0; y < raster.height(); ++y) {
         const std::uint32_t* pixel = raster.row(y);
