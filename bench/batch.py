@@ -5,6 +5,8 @@ and huge/ (a 2^28-pixel PNG among small JPEGs). Every tool writes 420 x 420
 JPEGs at quality 90 into a folder of its own. Peak memory is the largest
 resident set of the process and of any child it waited for, as the kernel
 reports it: for several processes side by side, that of the largest one.
+CPU seconds (user and system, children included) are printed too: on a
+machine shared with other work they vary less than the wall clock.
 """
 
 import os
@@ -40,33 +42,33 @@ def commands():
 
 
 def measure(command):
-    """Seconds and peak memory (MiB), or None when the command fails."""
+    """Wall seconds, CPU seconds and peak memory (MiB), or None when the command fails."""
     start = time.perf_counter()
     child = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     _, status, usage = os.wait4(child.pid, 0)
     seconds = time.perf_counter() - start
     if os.waitstatus_to_exitcode(status) != 0:
         return None
-    return seconds, usage.ru_maxrss / 1024
+    return seconds, usage.ru_utime + usage.ru_stime, usage.ru_maxrss / 1024
 
 
 def main():
     print(f"{len(FILES)} pictures to 420 x 420 JPEG, one run each, {os.cpu_count()} hardware threads")
-    print(f"  {'':26} {'seconds':>8} {'pictures/s':>11} {'peak MiB':>9}")
+    print(f"  {'':26} {'seconds':>8} {'pictures/s':>11} {'CPU s':>7} {'peak MiB':>9}")
     for label, command in commands():
         timed = measure(command)
         if timed is None:
             print(f"  {label:26} failed")
             continue
-        seconds, peak = timed
-        print(f"  {label:26} {seconds:8.1f} {len(FILES) / seconds:11.1f} {peak:9.0f}")
+        seconds, cpu, peak = timed
+        print(f"  {label:26} {seconds:8.1f} {len(FILES) / seconds:11.1f} {cpu:7.1f} {peak:9.0f}")
     huge = os.path.join(WORK, "huge")
     timed = measure([OURS, "batch", "420", out("huge"), huge, "--quiet"])
     print(f"\nsquarepic-cli batch on a 16384 x 16384 PNG among {len(os.listdir(huge)) - 1} small JPEGs")
     if timed is None:
         print("  failed")
     else:
-        print(f"  {timed[0]:.1f} s, peak {timed[1]:.0f} MiB")
+        print(f"  {timed[0]:.1f} s, peak {timed[2]:.0f} MiB")
 
 
 main()
