@@ -2,11 +2,13 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -14,6 +16,7 @@
 #include "cli/batch_memory.h"
 #include "cli/batch_plan.h"
 #include "cli/batch_progress.h"
+#include "cli/square_writers.h"
 
 namespace fs = std::filesystem;
 
@@ -42,7 +45,8 @@ public:
         changed_.notify_all();
     }
 
-    // Waits for a change or the interval; false once all are done.
+    // Waits out the interval, or less when the last file is done; what is
+    // done by then, and false once all are.
     bool waitForProgress(std::size_t& done, std::string& current) {
         std::unique_lock<std::mutex> lock(mutex_);
         changed_.wait_for(lock, progressInterval, [&] { return done_ == total_; });
@@ -82,22 +86,37 @@ void showProgress(BatchState& state, std::size_t total) {
     std::putchar('\n');
 }
 
+// Each worker makes squares, one file at a time, and hands them to the
+// writers; the outcomes are complete once the writers are done too.
 std::vector<FileOutcome> squareAll(const std::vector<BatchItem>& items, const BatchOptions& options,
                                    bool progress) {
     std::vector<FileOutcome> outcomes(items.size());
     MemoryBudget budget(batchMemoryBudget());
     BatchState state(items.size());
-    const auto work = [&] {
-        for (std::size_t i = state.next(); i < items.size(); i = state.next()) {
-            state.started(items[i].source);
-            outcomes[i] = squareFile(items[i], options, budget);
-            state.finished();
-        }
-    };
-    std::vector<std::thread> workers;
-    for (unsigned i = workerCount(options, items.size()); i > 0; --i) workers.emplace_back(work);
-    if (progress) showProgress(state, items.size());
-    for (std::thread& worker : workers) worker.join();
+    const unsigned workerTotal = workerCount(options, items.size());
+    {
+        SquareWriters writers(workerTotal, 2 * std::size_t(workerTotal));
+        const auto work = [&] {
+            for (std::size_t i = state.next(); i < items.size(); i = state.next()) {
+                state.started(items[i].source);
+                PreparedSquare prepared = prepareSquare(items[i], options, budget);
+                if (prepared.outcome.kind != FileOutcome::Squared) {
+                    outcomes[i] = std::move(prepared.outcome);
+                    state.finished();
+                    continue;
+                }
+                auto square = std::make_shared<Bytes>(std::move(prepared.square));
+                writers.write([&, i, square] {
+                    outcomes[i] = writeSquare(items[i], *square);
+                    state.finished();
+                });
+            }
+        };
+        std::vector<std::thread> workers;
+        for (unsigned i = workerTotal; i > 0; --i) workers.emplace_back(work);
+        if (progress) showProgress(state, items.size());
+        for (std::thread& worker : workers) worker.join();
+    }
     return outcomes;
 }
 

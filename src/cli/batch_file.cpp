@@ -73,26 +73,31 @@ std::optional<Bytes> makeSquare(const Bytes& file, const BatchOptions& options,
     return encoded;
 }
 
-FileOutcome squareWithoutCatching(const BatchItem& item, const BatchOptions& options, MemoryBudget& budget) {
-    if (!item.refusal.empty()) return failed(item.refusal);
+PreparedSquare prepareWithoutCatching(const BatchItem& item, const BatchOptions& options, MemoryBudget& budget) {
+    if (!item.refusal.empty()) return {failed(item.refusal), Bytes()};
     const std::string source = item.source.string();
     const std::optional<Bytes> start = readFileStart(source.c_str(), signatureLength);
-    if (!start) return failed("cannot be read");
+    if (!start) return {failed("cannot be read"), Bytes()};
     if (start->size() < signatureLength || detectPictureKind(start->view()) == PictureKind::None) {
-        return {FileOutcome::NotAPicture, {}};
+        return {{FileOutcome::NotAPicture, {}}, Bytes()};
     }
     std::error_code error;
     if (!options.overwrite && fs::exists(fs::symlink_status(item.output, error))) {
-        return {FileOutcome::AlreadyThere, {}};
+        return {{FileOutcome::AlreadyThere, {}}, Bytes()};
     }
     const std::optional<Bytes> file = readWholeFile(source.c_str());
-    if (!file) return failed("cannot be read");
+    if (!file) return {failed("cannot be read"), Bytes()};
     std::string reason;
-    const std::optional<Bytes> square = makeSquare(*file, options, budget, reason);
-    if (!square) return failed(reason);
+    std::optional<Bytes> square = makeSquare(*file, options, budget, reason);
+    if (!square) return {failed(reason), Bytes()};
+    return {{FileOutcome::Squared, {}}, std::move(*square)};
+}
+
+FileOutcome writeWithoutCatching(const BatchItem& item, const Bytes& square) {
+    std::error_code error;
     fs::create_directories(item.output.parent_path(), error);
     if (error) return failed("its folder " + item.output.parent_path().string() + " cannot be made");
-    if (!replaceFileAtomically(item.output.string().c_str(), square->view())) {
+    if (!replaceFileAtomically(item.output.string().c_str(), square.view())) {
         return failed(item.output.string() + " cannot be written");
     }
     return {FileOutcome::Squared, {}};
@@ -100,10 +105,18 @@ FileOutcome squareWithoutCatching(const BatchItem& item, const BatchOptions& opt
 
 }  // namespace
 
-FileOutcome squareFile(const BatchItem& item, const BatchOptions& options, MemoryBudget& budget) {
-    // One file that runs out of memory fails alone; the batch goes on.
+// One file that runs out of memory fails alone; the batch goes on.
+PreparedSquare prepareSquare(const BatchItem& item, const BatchOptions& options, MemoryBudget& budget) {
     try {
-        return squareWithoutCatching(item, options, budget);
+        return prepareWithoutCatching(item, options, budget);
+    } catch (const std::bad_alloc&) {
+        return {failed("out of memory"), Bytes()};
+    }
+}
+
+FileOutcome writeSquare(const BatchItem& item, const Bytes& square) {
+    try {
+        return writeWithoutCatching(item, square);
     } catch (const std::bad_alloc&) {
         return failed("out of memory");
     }
