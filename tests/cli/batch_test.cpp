@@ -82,7 +82,8 @@ protected:
         for (const std::string& argument : arguments) command += " '" + argument + "'";
         command += " >'" + path("stdout.txt") + "' 2>'" + path("stderr.txt") + "'";
         const int status = std::system(command.c_str());
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readText(path("stdout.txt")), readText(path("stderr.txt"))};
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readText(path("stdout.txt")),
+                readText(path("stderr.txt"))};
     }
 
     // Runs the tool on a pseudo-terminal; out is everything it showed.
@@ -218,7 +219,8 @@ TEST_F(BatchCli, EachFitPlacesThePictureInItsSquare) {
             for (int x = 0; x < 4; ++x) {
                 const auto at = c.source(x, y);
                 const std::uint32_t expected = at ? patternPixel(sourceWidth, at->first, at->second) : background;
-                EXPECT_EQ(bitmapPixel(square.data(), x, y), expected) << c.fit << " " << c.folder << " " << x << "," << y;
+                EXPECT_EQ(bitmapPixel(square.data(), x, y), expected)
+                    << c.fit << " " << c.folder << " " << x << "," << y;
             }
         }
     }
