@@ -226,6 +226,29 @@ TEST_F(BatchCli, EachFitPlacesThePictureInItsSquare) {
     }
 }
 
+TEST_F(BatchCli, AJpegIsCroppedAndPaddedAsTheSamePixelsInABitmapAre) {
+    jpeg_png_files::JpegDescription description;
+    description.width = 24;
+    description.height = 40;
+    const FileBytes jpeg = jpeg_png_files::writeJpeg(description);
+    const auto decoded = jpeg_png_files::decodeJpegBare(jpeg_png_files::viewOf(jpeg));
+    ASSERT_TRUE(decoded.has_value());
+    bmp_icon_files::BmpDescription bmp;
+    bmp.width = 24;
+    bmp.height = 40;
+    for (std::size_t i = 0; i < decoded->samples.size(); i += 3) {
+        bmp.pixels.push_back(std::uint32_t(decoded->samples[i]) << 16 | decoded->samples[i + 1] << 8 |
+                             decoded->samples[i + 2]);
+    }
+    write("jpeg/tall.jpg", jpeg);
+    write("bmp/tall.bmp", bmp_icon_files::writeBmp(bmp));
+    for (const std::string fit : {"crop", "pad"}) {
+        ASSERT_EQ(run({"batch", "9", path("from-jpeg-" + fit), path("jpeg"), "--fit", fit}).status, 0);
+        ASSERT_EQ(run({"batch", "9", path("from-bmp-" + fit), path("bmp"), "--fit", fit}).status, 0);
+        EXPECT_EQ(read("from-jpeg-" + fit + "/tall.bmp"), read("from-bmp-" + fit + "/tall.bmp")) << fit;
+    }
+}
+
 TEST_F(BatchCli, PaddingCompositesTransparencyOntoTheBackground) {
     jpeg_png_files::PngDescription png;
     png.width = 2;
