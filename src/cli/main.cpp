@@ -8,6 +8,7 @@
 #include "app/fatal.h"
 #include "app/text.h"
 #include "app/working_state.h"
+#include "cli/batch.h"
 #include "cli/gbk_conversion.h"
 #include "convert/numbers.h"
 #include "imaging/bitmap_file.h"
@@ -21,6 +22,7 @@ namespace {
 constexpr char usage[] =
     "usage: squarepic-cli decode IN OUT.bmp\n"
     "       squarepic-cli square IN SIZE OUT\n"
+    "       squarepic-cli batch [OPTIONS] SIZE OUTDIR INPUT...\n"
     "       squarepic-cli --help\n"
     "\n"
     "Makes square, resized copies of pictures as 24-bit bitmap files. Pictures\n"
@@ -36,7 +38,31 @@ constexpr char usage[] =
     "         truncated to a whole number (so 200, \xEF\xBC\x92\xEF\xBC\x90\xEF\xBC\x90, 2e2 and 200abc all\n"
     "         mean 200).\n"
     "\n"
-    "An existing OUT is replaced only once the new file is complete; if the\n"
+    "batch    makes a SIZE x SIZE square of every picture that the INPUT files\n"
+    "         and folders hold, in OUTDIR: named by the picture's path relative\n"
+    "         to the folder it was found in, its stem and the format's\n"
+    "         extension (.bmp, .png, .jpg). SIZE is read as square reads it.\n"
+    "         Files that hold no picture are skipped and counted; existing\n"
+    "         squares are left as they are. Files are worked on in parallel,\n"
+    "         and a large picture waits until there is memory for it; a file\n"
+    "         that fails does not stop the others. On a terminal a progress\n"
+    "         line shows done/total, pictures per second, time left and the\n"
+    "         current file. At the end each failed file is listed with its\n"
+    "         reason, and the exit code is 1 if any failed.\n"
+    "  --recursive          walks into sub-folders of the INPUT folders\n"
+    "  --format bmp|png|jpeg  bmp (the default) gives the very bytes of square\n"
+    "  --quality N          JPEG quality, 1 to 100 (default 90)\n"
+    "  --fit stretch|crop|pad  stretch (the default) squeezes the whole picture\n"
+    "                       as square does; crop fills the square with the\n"
+    "                       picture's centred largest square; pad fits the whole\n"
+    "                       picture inside, centred on the background\n"
+    "  --background COLOUR  of pad: RRGGBB, #RRGGBB, white or black (default white)\n"
+    "  --overwrite          replaces existing squares\n"
+    "  --jobs N             works on N files at a time (default: one a hardware\n"
+    "                       thread)\n"
+    "  --quiet              shows neither the progress line nor the counts\n"
+    "\n"
+    "An existing output is replaced only once the new file is complete; if the\n"
     "write fails, the old file stays as it was.\n";
 
 constexpr std::uint32_t white = 0xFFFFFF;
@@ -93,6 +119,7 @@ int main(int argc, char** argv) {
     }
     if (argc == 4 && std::strcmp(argv[1], "decode") == 0) return decode(argv[2], argv[3]);
     if (argc == 5 && std::strcmp(argv[1], "square") == 0) return square(argv[2], argv[3], argv[4]);
+    if (argc >= 2 && std::strcmp(argv[1], "batch") == 0) return runBatch({argv + 2, argv + argc});
     std::fputs(usage, stderr);
     return 2;
 }

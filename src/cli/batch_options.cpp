@@ -1,0 +1,133 @@
+#include "cli/batch_options.h"
+
+#include <charconv>
+
+#include "cli/gbk_conversion.h"
+#include "convert/numbers.h"
+#include "imaging/canvas.h"
+
+namespace {
+
+constexpr unsigned maxJobs = 256;
+
+ParsedBatchOptions refuse(std::string reason) { return {std::nullopt, std::move(reason)}; }
+
+// A whole decimal number within min..max, all of the text.
+std::optional<int> wholeNumber(const std::string& text, int min, int max) {
+    int value = 0;
+    const char* end = text.data() + text.size();
+    const auto [rest, error] = std::from_chars(text.data(), end, value);
+    if (error != std::errc() || rest != end || value < min || value > max) return std::nullopt;
+    return value;
+}
+
+// RRGGBB in hexadecimal, with or without a leading '#', or a colour's name.
+std::optional<std::uint32_t> colourOf(const std::string& text) {
+    if (text == "white") return 0xFFFFFF;
+    if (text == "black") return 0x000000;
+    const std::string hex = !text.empty() && text[0] == '#' ? text.substr(1) : text;
+    std::uint32_t rgb = 0;
+    const char* end = hex.data() + hex.size();
+    const auto [rest, error] = std::from_chars(hex.data(), end, rgb, 16);
+    if (hex.size() != 6 || error != std::errc() || rest != end) return std::nullopt;
+    return (rgb & 0xFF) << 16 | (rgb & 0xFF00) | rgb >> 16;  // to 0x00BBGGRR
+}
+
+std::optional<OutputFormat> formatOf(const std::string& text) {
+    if (text == "bmp") return OutputFormat::Bmp;
+    if (text == "png") return OutputFormat::Png;
+    if (text == "jpeg" || text == "jpg") return OutputFormat::Jpeg;
+    return std::nullopt;
+}
+
+std::optional<Fit> fitOf(const std::string& text) {
+    if (text == "stretch") return Fit::Stretch;
+    if (text == "crop") return Fit::Crop;
+    if (text == "pad") return Fit::Pad;
+    return std::nullopt;
+}
+
+// Sets the option that takes a value; the reason when it cannot.
+std::optional<std::string> setValued(BatchOptions& options, const std::string& name, const std::string& value) {
+    if (name == "--format") {
+        const std::optional<OutputFormat> format = formatOf(value);
+        if (!format) return "--format takes bmp, png or jpeg";
+        options.format = *format;
+    } else if (name == "--quality") {
+        const std::optional<int> quality = wholeNumber(value, 1, 100);
+        if (!quality) return "--quality takes a whole number from 1 to 100";
+        options.quality = *quality;
+    } else if (name == "--fit") {
+        const std::optional<Fit> fit = fitOf(value);
+        if (!fit) return "--fit takes stretch, crop or pad";
+        options.fit = *fit;
+    } else if (name == "--background") {
+        const std::optional<std::uint32_t> colour = colourOf(value);
+        if (!colour) return "--background takes a colour as RRGGBB, #RRGGBB, white or black";
+        options.background = *colour;
+    } else if (name == "--jobs") {
+        const std::optional<int> jobs = wholeNumber(value, 1, maxJobs);
+        if (!jobs) return "--jobs takes a whole number from 1 to " + std::to_string(maxJobs);
+        options.jobs = static_cast<unsigned>(*jobs);
+    } else {
+        return "unknown option " + name;
+    }
+    return std::nullopt;
+}
+
+bool setSwitch(BatchOptions& options, const std::string& name) {
+    if (name == "--recursive") options.recursive = true;
+    else if (name == "--overwrite") options.overwrite = true;
+    else if (name == "--quiet") options.quiet = true;
+    else return false;
+    return true;
+}
+
+}  // namespace
+
+ParsedBatchOptions parseBatchOptions(const std::vector<std::string>& arguments) {
+    BatchOptions options;
+    std::vector<std::string> operands;
+    bool optionsEnded = false;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (optionsEnded || argument.size() < 2 || argument.compare(0, 2, "--") != 0) {
+            operands.push_back(argument);
+            continue;
+        }
+        if (argument == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (setSwitch(options, argument)) continue;
+        const std::size_t equals = argument.find('=');
+        const std::string name = argument.substr(0, equals);
+        std::string value;
+        if (equals != std::string::npos) {
+            value = argument.substr(equals + 1);
+        } else if (i + 1 < arguments.size()) {
+            value = arguments[++i];
+        } else {
+            return refuse(name + " needs a value");
+        }
+        if (const std::optional<std::string> reason = setValued(options, name, value)) return refuse(*reason);
+    }
+    if (operands.size() < 3) return refuse("batch needs SIZE, OUTDIR and at least one INPUT");
+    // SIZE is read as the square command reads it.
+    options.edge = truncateToInt(textToNumber(utf8ToGbk(operands[0])));
+    if (options.edge < 1 || options.edge > WorkCanvas::maxSize) {
+        return refuse("SIZE must come to 1 to " + std::to_string(WorkCanvas::maxSize) + " pixels");
+    }
+    options.outputFolder = operands[1];
+    options.inputs.assign(operands.begin() + 2, operands.end());
+    return {std::move(options), {}};
+}
+
+const char* extensionOf(OutputFormat format) {
+    switch (format) {
+    case OutputFormat::Bmp: return ".bmp";
+    case OutputFormat::Png: return ".png";
+    case OutputFormat::Jpeg: return ".jpg";
+    }
+    return "";
+}

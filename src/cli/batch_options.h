@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+// What `squarepic-cli batch` was asked to do.
+
+enum class OutputFormat { Bmp, Png, Jpeg };
+
+// How a picture fills its square: stretched whole, its centred largest
+// square stretched, or fitted whole inside on a background.
+enum class Fit { Stretch, Crop, Pad };
+
+struct BatchOptions {
+    std::int32_t edge = 0;
+    std::string outputFolder;
+    std::vector<std::string> inputs;  // files and folders, in the order given
+    bool recursive = false;
+    OutputFormat format = OutputFormat::Bmp;
+    int quality = 90;                   // JPEG only, 1 to 100
+    Fit fit = Fit::Stretch;
+    std::uint32_t background = 0xFFFFFF;  // of pad, 0x00BBGGRR
+    bool overwrite = false;
+    bool quiet = false;
+    unsigned jobs = 0;  // 0: one a hardware thread
+};
+
+// The options, or why the arguments cannot be used.
+struct ParsedBatchOptions {
+    std::optional<BatchOptions> options;
+    std::string error;
+};
+
+// Reads the arguments after the word `batch`. Options may stand anywhere,
+// as --name VALUE or --name=VALUE; after "--" everything is an operand.
+ParsedBatchOptions parseBatchOptions(const std::vector<std::string>& arguments);
+
+// The file name extension of squares in a format, with its full stop.
+const char* extensionOf(OutputFormat format);

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "app/byte_view.h"
+#include "cli/batch_options.h"
+#include "imaging/raster.h"
+
+// How a square is to look.
+struct SquareLook {
+    std::int32_t edge = 1;
+    Fit fit = Fit::Stretch;
+    std::uint32_t background = 0xFFFFFF;  // of pad, 0x00BBGGRR
+};
+
+// The picture in data drawn as an edge x edge square with the exact area
+// stretch. Stretched, it is the very square of the work canvas: the same
+// pixels as `square` makes. Cropped, the centred largest square of the
+// picture fills it. Padded, the whole picture lies centred on the
+// background, which transparent pixels are composited onto as well.
+// Nothing when data is no picture the decoders can read, or the square
+// cannot be had. Needs no shared state: any number of threads may draw.
+std::optional<Raster> drawFittedSquare(ByteView data, const SquareLook& look);

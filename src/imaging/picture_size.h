@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "app/byte_view.h"
+
+// The size a picture's headers announce, read without decoding anything, so
+// that a caller can tell what a decode will cost before it starts.
+struct PictureSize {
+    std::int64_t width = 0;
+    std::int64_t height = 0;
+};
+
+// The announced size of the picture in data, recognised by its content, as
+// an upper bound of what its decode holds: a GIF gives the larger of its
+// screen and its first image in each direction, an icon or cursor file the
+// largest of its images. Nothing when the data is no picture or its headers
+// cannot be read; the decode would then fail as well.
+std::optional<PictureSize> readPictureSize(ByteView data);
