@@ -32,14 +32,14 @@ def commands(source, edge):
     size = f"{edge}x{edge}"
     listed = [
         ("squarepic-cli", [OURS, "square", source, str(edge), out + ".bmp"]),
-        ("ImageMagick Box", ["convert", source, "-filter", "Box", "-resize", size + "!", "BMP3:" + out + "-im.bmp"]),
+        ("ImageMagick Box", ["/usr/bin/convert", source, "-filter", "Box", "-resize", size + "!", "BMP3:" + out + "-im.bmp"]),
         ("vips resize", ["vips", "resize", source, out + "-vips.v", str(edge / width_of(source)),
                          "--vscale", str(edge / height_of(source)), "--kernel", "linear"]),
         ("Pillow BOX", ["/usr/bin/python3", "-c", PILLOW_FULL, source, str(edge), out + "-pil.bmp"]),
     ]
     if jpeg:  # the peers' DCT-scaled paths: faster, at lower quality
         listed += [
-            ("ImageMagick jpeg:size", ["convert", "-define", "jpeg:size=" + size, source, "-filter", "Box",
+            ("ImageMagick jpeg:size", ["/usr/bin/convert", "-define", "jpeg:size=" + size, source, "-filter", "Box",
                                        "-resize", size + "!", "BMP3:" + out + "-imd.bmp"]),
             ("vipsthumbnail", ["vipsthumbnail", source, "--size", size + "!", "-o", out + "-vt.v"]),
             ("Pillow draft", ["/usr/bin/python3", "-c", PILLOW_DRAFT, source, str(edge), out + "-pild.bmp"]),
