@@ -120,22 +120,54 @@ INSTANTIATE_TEST_SUITE_P(Png, PngDecoderKinds,
                                          PngCase{"PaletteInterlaced", PngColours::Palette, 4, true, true}),
                          [](const testing::TestParamInfo<PngCase>& info) { return info.param.name; });
 
-// 16-bit samples are the library's to convert (it reads them as linear
-// light); the decoder must hand on exactly what a bare read gives, with
-// the ends of the range kept.
-TEST(PngDecoderSixteenBit, MatchesBareReadAndKeepsTheEnds) {
-    for (PngColours colours : {PngColours::Grey, PngColours::Rgb, PngColours::Rgba}) {
-        PngDescription description;
-        description.width = 5;
-        description.height = 3;
-        description.colours = colours;
-        description.bitDepth = 16;
+// A 16-bit picture of every colour kind, its first pixel black (alpha 0),
+// its second white (alpha 65535).
+PngDescription sixteenBitPicture(PngColours colours) {
+    PngDescription description;
+    description.width = 5;
+    description.height = 3;
+    description.colours = colours;
+    description.bitDepth = 16;
+    const int channels = jpeg_png_files::pngChannels(colours);
+    description.samples = jpeg_png_files::patternSamples(5, 3, channels, 16);
+    for (int c = 0; c < channels; ++c) {
+        description.samples[static_cast<std::size_t>(c)] = 0;
+        description.samples[static_cast<std::size_t>(channels + c)] = 0xFFFF;
+    }
+    return description;
+}
+
+// 16-bit samples without colour-space information are sRGB-encoded like
+// 8-bit ones: each comes out as its nearest 8-bit value, not brightened as
+// linear light.
+TEST(PngDecoderSixteenBit, SamplesWithoutGammaAreSrgb) {
+    for (PngColours colours : {PngColours::Grey, PngColours::GreyAlpha, PngColours::Rgb, PngColours::Rgba}) {
+        SCOPED_TRACE(jpeg_png_files::pngChannels(colours));
+        const PngDescription description = sixteenBitPicture(colours);
+        const std::optional<Picture> picture = decodePng(viewOf(jpeg_png_files::writePng(description)));
+        ASSERT_TRUE(picture.has_value());
         const int channels = jpeg_png_files::pngChannels(colours);
-        description.samples = jpeg_png_files::patternSamples(5, 3, channels, 16);
-        for (int c = 0; c < channels; ++c) {
-            description.samples[static_cast<std::size_t>(c)] = 0;
-            description.samples[static_cast<std::size_t>(channels + c)] = 0xFFFF;
+        for (std::size_t i = 0; i < std::size_t(description.width) * description.height; ++i) {
+            const std::uint16_t* sample = description.samples.data() + i * channels;
+            const std::vector<std::uint16_t> bgra =
+                channels >= 3 ? std::vector<std::uint16_t>{sample[2], sample[1], sample[0],
+                                                           channels == 4 ? sample[3] : std::uint16_t(0xFFFF)}
+                              : std::vector<std::uint16_t>{sample[0], sample[0], sample[0],
+                                                           channels == 2 ? sample[1] : std::uint16_t(0xFFFF)};
+            for (std::size_t c = 0; c < 4; ++c) {
+                const int expected = (bgra[c] * 255 + 32767) / 65535;
+                EXPECT_NEAR(picture->pixels.data()[4 * i + c], expected, 1) << "pixel " << i << " channel " << c;
+            }
         }
+    }
+}
+
+// A file that states its gamma keeps the library's conversion, the ends of
+// the range included.
+TEST(PngDecoderSixteenBit, SamplesWithGammaKeepTheLibrarysConversion) {
+    for (PngColours colours : {PngColours::Grey, PngColours::Rgb, PngColours::Rgba}) {
+        PngDescription description = sixteenBitPicture(colours);
+        description.gamma = 1.0;
         const FileBytes file = jpeg_png_files::writePng(description);
         const std::optional<Picture> picture = decodePng(viewOf(file));
         ASSERT_TRUE(picture.has_value());

@@ -41,6 +41,11 @@ std::optional<Picture> decodePng(ByteView data) {
     png_image& image = reader.image();
     if (png_image_begin_read_from_memory(&image, data.data, data.size) == 0) return std::nullopt;
     image.format = PNG_FORMAT_BGRA;
+    // Without gAMA, sRGB or iCCP the library would take 16-bit samples as
+    // linear light and brighten them; such files are sRGB-encoded as 8-bit
+    // ones are, and every viewer shows them so. Files that say otherwise
+    // keep the library's conversion.
+    image.flags |= PNG_IMAGE_FLAG_16BIT_sRGB;
 
     if (!isAcceptedPictureSize(image.width, image.height)) return std::nullopt;
     Bytes pixels = Bytes::tryOfSize(std::size_t(image.width) * image.height * bytesPerPixel);
