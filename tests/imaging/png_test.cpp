@@ -259,6 +259,55 @@ INSTANTIATE_TEST_SUITE_P(Png, PngDecoderDamaged,
                                          DamageCase{"HugeBoth", withSize(0x7FFFFFFF, 0x7FFFFFFF), false}),
                          [](const testing::TestParamInfo<DamageCase>& info) { return info.param.name; });
 
+// The signature and header chunk of a small picture, then a chunk of the
+// given type whose length field claims far more than the 16 bytes that
+// follow: 57 bytes in all.
+FileBytes withClaimedChunk(const std::string& type, std::uint32_t claimedLength) {
+    const FileBytes file = smallPng();
+    const jpeg_png_files::PngChunk header = jpeg_png_files::firstChunk(file, "IHDR");
+    FileBytes out(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(header.offset + 12 + header.length));
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(claimedLength >> shift));
+    out.insert(out.end(), type.begin(), type.end());
+    out.resize(out.size() + 16, 'x');
+    return out;
+}
+
+// The same picture with a chunk after its image data that runs past the
+// end, and no IEND.
+FileBytes withTrailingClaimedChunk() {
+    FileBytes file = withoutEnd();
+    const FileBytes claimedChunk = {0x00, 0x00, 0x10, 0x00, 't', 'E', 'X', 't', 'a', 'b'};
+    file.insert(file.end(), claimedChunk.begin(), claimedChunk.end());
+    return file;
+}
+
+// The library would allocate what a chunk claims and read on until the
+// data runs out; a chunk running past the data is refused before it looks.
+TEST(PngDecoderLimits, RefusesAChunkThatRunsPastTheData) {
+    struct Case {
+        std::string name;
+        FileBytes file;
+    };
+    const FileBytes small = smallPng();
+    const std::vector<Case> cases = {
+        {"text", withClaimedChunk("tEXt", 0x40000000)},
+        {"compressed text", withClaimedChunk("zTXt", 0x40000000)},
+        {"international text", withClaimedChunk("iTXt", 0x7FFFFFFF)},
+        {"pCAL", withClaimedChunk("pCAL", 0x40000000)},
+        {"sCAL", withClaimedChunk("sCAL", 0x40000000)},
+        {"sPLT", withClaimedChunk("sPLT", 0x40000000)},
+        {"image data", withClaimedChunk("IDAT", 0x40000000)},
+        {"the largest length field", withClaimedChunk("tEXt", 0xFFFFFFFF)},
+        {"one byte too many", withClaimedChunk("tEXt", 13)},
+        {"a chunk after the image data", withTrailingClaimedChunk()},
+        {"a chunk header cut short", FileBytes(small.begin(), small.begin() + 8 + 6)},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        EXPECT_FALSE(decodePng(viewOf(test.file)).has_value());
+    }
+}
+
 // libpng drops an ancillary chunk whose CRC is wrong and reads on: a
 // palette picture whose transparency chunk is damaged comes out opaque.
 TEST(PngDecoderDamagedChunks, DropsTransparencyWithABadCrc) {
