@@ -127,6 +127,27 @@ TEST_F(FilesTest, OthersMayReadNotWriteWhileAFileIsRead) {
     ::CloseHandle(writer);
 }
 
+bool isLink(const std::string& path) {
+    const DWORD attributes = ::GetFileAttributesW(wide(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
+TEST_F(FilesTest, ASaveOverALinkWritesThroughToItsTarget) {
+    fs::create_directories(folder_ / "pictures");
+    writeText(path("pictures/real.bmp"), "old content");
+    constexpr DWORD allowUnprivileged = 0x2;  // SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE
+    // Wine answers success and makes no link.
+    if (!::CreateSymbolicLinkW(wide(path("link.bmp")).c_str(), wide(path("pictures/real.bmp")).c_str(),
+                               allowUnprivileged) ||
+        !isLink(path("link.bmp"))) {
+        GTEST_SKIP() << "no symbolic links here";
+    }
+    EXPECT_TRUE(replaceFileAtomically(path("link.bmp").c_str(), viewOf("new content")));
+    EXPECT_TRUE(isLink(path("link.bmp")));
+    EXPECT_EQ(contentOf(path("pictures/real.bmp")), "new content");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder_ / "pictures"), fs::directory_iterator()), 1);
+}
+
 #else
 
 TEST_F(FilesTest, AShortWriteLeavesTheOldFileAsItWas) {
