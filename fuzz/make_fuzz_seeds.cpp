@@ -37,6 +37,10 @@ std::vector<Seed> bmpSeeds() {
             d.pixels = bmp_icon_files::colourPattern(7, 5);
         }
         seeds.push_back({"bmp", "bits" + std::to_string(bits), bmp_icon_files::writeBmp(d)});
+        if (bits == 8) {
+            d.infoHeaderSize = 124;  // the V5 header many editors write
+            seeds.push_back({"bmp", "v5-bits8", bmp_icon_files::writeBmp(d)});
+        }
     }
     return seeds;
 }
@@ -87,6 +91,8 @@ std::vector<Seed> gifSeeds() {
     std::vector<Rgb> grey(256);
     for (int i = 0; i < 256; ++i) grey[i] = {std::uint8_t(i), std::uint8_t(i), std::uint8_t(i)};
     seeds.push_back({"gif", "full-table", GifWriter(96, 96, grey).image(big).trailer().bytes()});
+    big.minimumCodeSize = 11;
+    seeds.push_back({"gif", "code-size-11", GifWriter(96, 96, grey).image(big).trailer().bytes()});
     return seeds;
 }
 
@@ -128,6 +134,19 @@ std::vector<Seed> jpegSeeds() {
     return seeds;
 }
 
+// A small picture's signature and header chunk, then a chunk of type that
+// claims a gigabyte: the file a reader must refuse without allocating.
+Bytes8 pngWithClaimedChunk(const std::string& type) {
+    using namespace jpeg_png_files;
+    const FileBytes file = writePng(PngDescription{});
+    const PngChunk header = firstChunk(file, "IHDR");
+    Bytes8 out(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(header.offset + 12 + header.length));
+    for (const std::uint8_t byte : Bytes8{0x40, 0x00, 0x00, 0x00}) out.push_back(byte);
+    out.insert(out.end(), type.begin(), type.end());
+    out.resize(out.size() + 16, 'x');
+    return out;
+}
+
 std::vector<Seed> pngSeeds() {
     using namespace jpeg_png_files;
     std::vector<Seed> seeds;
@@ -141,6 +160,12 @@ std::vector<Seed> pngSeeds() {
         d.samples.assign(std::size_t(11) * 7 * pngChannels(colours), 0);
         for (std::size_t i = 0; i < d.samples.size(); ++i) d.samples[i] = static_cast<std::uint16_t>(i * 37 % 256);
         seeds.push_back({"png", "png" + std::to_string(n++), writePng(d)});
+        d.bitDepth = 16;
+        for (std::size_t i = 0; i < d.samples.size(); ++i) d.samples[i] = static_cast<std::uint16_t>(i * 4099);
+        seeds.push_back({"png", "png16-" + std::to_string(n), writePng(d)});
+    }
+    for (const char* type : {"tEXt", "zTXt", "iTXt", "pCAL", "sCAL", "sPLT"}) {
+        seeds.push_back({"png", std::string("claimed-") + type, pngWithClaimedChunk(type)});
     }
     return seeds;
 }

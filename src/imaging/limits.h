@@ -5,8 +5,12 @@
 
 // The largest picture any decoder accepts, in pixels. A header asking for
 // more is refused before anything is allocated: 2^28 pixels already need
-// 1 GiB as 32-bit pixels.
-inline constexpr std::int64_t maxPicturePixels = std::int64_t(1) << 28;
+// 1 GiB as 32-bit pixels. The fuzz build sets a much smaller limit, so that
+// its inputs exercise the decoders rather than the filling of huge rasters.
+#ifndef SQUAREPIC_MAX_PICTURE_PIXELS
+#define SQUAREPIC_MAX_PICTURE_PIXELS (std::int64_t(1) << 28)
+#endif
+inline constexpr std::int64_t maxPicturePixels = SQUAREPIC_MAX_PICTURE_PIXELS;
 
 // Whether a width x height picture is positive and within maxPicturePixels.
 inline bool isAcceptedPictureSize(std::int64_t width, std::int64_t height) {

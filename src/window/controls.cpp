@@ -14,11 +14,17 @@ constexpr char windowNotLoaded[] =  // 未载入欲访问窗口组件所在的�
     "\xCE\xB4\xD4\xD8\xC8\xEB\xD3\xFB\xB7\xC3\xCE\xCA\xB4\xB0\xBF\xDA\xD7\xE9\xBC\xFE\xCB\xF9\xD4\xDA\xB5\xC4\xB4\xB0"
     "\xBF\xDA";
 
+constexpr char controlWindowMissing[] =  // 指定窗口尚未载入
+    "\xD6\xB8\xB6\xA8\xB4\xB0\xBF\xDA\xC9\xD0\xCE\xB4\xD4\xD8\xC8\xEB";
+
 constexpr std::int32_t largestStoredPosition = 32767;
 
 // The live state the control layer keeps beside the front end's widgets.
 struct ControlLayer {
     Host* host = nullptr;
+    // From windowReady on (or once the host reports the window), the window
+    // and its controls have been made.
+    bool windowMade = false;
     HandlerTable handlers;
     std::int32_t storedPosition = mainWindowDescription().slider.storedPosition;
     std::int32_t thumbPosition = clampToRange(storedPosition);
@@ -40,6 +46,18 @@ ControlLayer& layer() {
 Host& loadedHost() {
     if (layer().host == nullptr) fatalStop(windowNotLoaded);
     return *layer().host;
+}
+
+// A control's own properties (from number 8 on) live in its window, made
+// with the main window: reached while the description is read but the
+// window not yet made, they stop the program too. The common properties
+// come from the description and need no window. Once made, the window
+// counts as made until the host is detached, so a control reached while
+// the window closes does not stop the program.
+void requireControlWindow(int number) {
+    if (number < property::caption || layer().windowMade) return;
+    if (!loadedHost().mainWindowExists()) fatalStop(controlWindowMissing);
+    layer().windowMade = true;
 }
 
 const ControlDescription& describedControl(std::string_view name) {
@@ -128,6 +146,7 @@ PropertyValue readProperty(std::string_view name, int number) {
     Host& host = loadedHost();
     const ControlDescription& control = describedControl(name);
     if (number < property::caption) return readCommon(control, number);
+    requireControlWindow(number);
     switch (control.kind) {
     case ControlKind::EditBox:
         if (number == property::content) return host.editBoxText(name);
@@ -146,6 +165,7 @@ PropertyValue readProperty(std::string_view name, int number) {
 void writeProperty(std::string_view name, int number, const PropertyArgument& value) {
     Host& host = loadedHost();
     const ControlDescription& control = describedControl(name);
+    requireControlWindow(number);
     switch (control.kind) {
     case ControlKind::Label:
         if (number == property::caption) host.setControlText(name, Text::copyOf(textOf(value)));
@@ -197,12 +217,16 @@ WindowHooks mainWindowHooks(Host& host, const HandlerTable& handlers) {
     WindowHooks hooks;
     hooks.readDescription = [&host, handlers] {
         layer().host = &host;
+        layer().windowMade = false;
         layer().handlers = handlers;
         setDisplayQueries({hostDisplayBits, hostButtonFace});
         previewPictureBox().setRepaintRequest(requestPreviewRepaint);
         return true;
     };
-    hooks.windowReady = [] { dispatch({}, WindowEvent::Ready); };
+    hooks.windowReady = [] {
+        layer().windowMade = true;
+        dispatch({}, WindowEvent::Ready);
+    };
     return hooks;
 }
 
@@ -212,6 +236,7 @@ void detachWindowHost() {
     previewPictureBox().setRepaintRequest(nullptr);
     setDisplayQueries({});
     layer().host = nullptr;
+    layer().windowMade = false;
 }
 
 void raiseWindowDestroying() { dispatch({}, WindowEvent::Destroying); }

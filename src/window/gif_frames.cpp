@@ -82,7 +82,7 @@ public:
         if (surface_ != nullptr) fillColours(frame.colourTable);
     }
 
-    bool take(const std::uint8_t* indices, std::size_t count) override {
+    bool take(const std::uint16_t* indices, std::size_t count) override {
         const auto width = static_cast<std::size_t>(frame_.width);
         while (count > 0 && !order_.done()) {
             const std::size_t n = std::min(count, width - x_);
@@ -100,17 +100,19 @@ public:
 
 private:
     static constexpr int noTransparentIndex = -1;
+    static constexpr std::size_t colourSlots = std::size_t(1) << (LzwDecoder::widestCode - 1);
 
-    // Entries beyond the frame's table stay black.
+    // Entries beyond the frame's table stay black, up to the largest index
+    // a code can name.
     void fillColours(ByteView rgb) {
-        for (std::size_t i = 0; i < 256 && 3 * i + 2 < rgb.size; ++i) {
+        for (std::size_t i = 0; i < colourSlots && 3 * i + 2 < rgb.size; ++i) {
             colours_[i] = pixelFromBgr(rgb.data[3 * i + 2], rgb.data[3 * i + 1], rgb.data[3 * i]);
         }
     }
 
     // Draws count indices of the current row from column x_ on, up to the
     // surface's right edge.
-    void drawRun(const std::uint8_t* indices, std::size_t count) {
+    void drawRun(const std::uint16_t* indices, std::size_t count) {
         const std::int32_t screenY = frame_.top + order_.row();
         const auto screenX = static_cast<std::int32_t>(frame_.left + x_);
         if (screenY >= surface_->height() || screenX >= surface_->width()) return;
@@ -125,7 +127,7 @@ private:
     Raster* surface_;
     gif::RowOrder order_;
     int transparent_;
-    std::uint32_t colours_[256] = {};
+    std::uint32_t colours_[colourSlots] = {};
     std::size_t x_ = 0;
 };
 

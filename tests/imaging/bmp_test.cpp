@@ -118,6 +118,20 @@ TEST(BmpDecoder, ColoursBeyondTheDepthAreReadButNeverIndexed) {
     EXPECT_EQ(pixelsOf(*picture), expectedPixels(description));
 }
 
+TEST(BmpDecoder, TheColourTableFollowsTheInfoHeaderWhateverItsSize) {
+    // The later header versions: 64 bytes (OS/2 2.x), 108 (V4), 124 (V5).
+    for (const std::uint32_t headerSize : {64u, 108u, 124u}) {
+        for (const std::uint16_t bitCount : {std::uint16_t(1), std::uint16_t(8)}) {
+            SCOPED_TRACE(std::to_string(headerSize) + " bytes, " + std::to_string(bitCount) + " bits");
+            BmpDescription description = describePicture(bitCount, false);
+            description.infoHeaderSize = headerSize;
+            const std::optional<Picture> picture = decodeBmp(viewOf(bmp_icon_files::writeBmp(description)));
+            ASSERT_TRUE(picture.has_value());
+            EXPECT_EQ(pixelsOf(*picture), expectedPixels(description));
+        }
+    }
+}
+
 TEST(BmpDecoder, TheLastRowNeedsNoPadding) {
     // A lenient choice: the final padding holds no pixel.
     BmpDescription description = describePicture(24, false);
@@ -146,6 +160,13 @@ FileBytes withChange(const std::function<void(BmpDescription&)>& change) {
 FileBytes cutShort(std::size_t missing) {
     FileBytes file = bmp_icon_files::writeBmp(describePicture(8, false));
     file.resize(file.size() - missing);
+    return file;
+}
+
+// The 8-bit test file with the info header's size field changed.
+FileBytes withInfoHeaderSizeField(std::uint32_t size) {
+    FileBytes file = bmp_icon_files::writeBmp(describePicture(8, false));
+    for (int i = 0; i < 4; ++i) file[14 + i] = static_cast<std::uint8_t>(size >> (8 * i));
     return file;
 }
 
@@ -180,6 +201,8 @@ const RefusedCase refusedCases[] = {
     {"PixelOffsetInsideTheColourTable", [] { return withChange([](auto& d) { d.pixelOffsetField = 54 + 4 * 255; }); }},
     {"PixelOffsetBeyondTheFile", [] { return withChange([](auto& d) { d.pixelOffsetField = 0x7FFFFFFF; }); }},
     {"ColourTableBeyondTheFile", [] { return withChange([](auto& d) { d.coloursUsedField = 0xFFFFFFFF; }); }},
+    {"InfoHeaderBeyondTheFile", [] { return withInfoHeaderSizeField(0xFFFFFFFF); }},
+    {"InfoHeaderRunningIntoThePixels", [] { return withInfoHeaderSizeField(41); }},
     {"TrueColourPixelOffsetInsideTheHeader",
      [] {
          BmpDescription description = describePicture(24, false);

@@ -89,6 +89,40 @@ TEST(GifDecoder, AnIndexBeyondTheTableDrawsBlack) {
     for (std::size_t i = 2; i < 256; ++i) EXPECT_EQ(paletteEntry(*picture, i), 0u) << i;
 }
 
+TEST(GifDecoder, DecodesMinimumCodeSizesUpToEleven) {
+    const ByteVector indices = gif_pcx_files::noiseIndices(100 * 100, 256, 31);
+    for (const int size : {8, 9, 10, 11}) {
+        SCOPED_TRACE(size);
+        GifImage image = imageOf(100, 100, indices);
+        image.minimumCodeSize = size;
+        const auto picture = decode(GifWriter(100, 100, tableOf(256, 0)).image(image).trailer().bytes());
+        ASSERT_TRUE(picture);
+        EXPECT_EQ(indicesOf(*picture), indices);
+    }
+}
+
+TEST(GifDecoder, AnIndexAbove255DrawsBlackOrTheDarkestEntry) {
+    // Minimum code size 11: clear 2048, end 2049, every code 12 bits wide.
+    const ByteVector data = gif_pcx_files::subBlocks(gif_pcx_files::packCodes({{2048, 12}, {300, 12}, {1, 12}, {2049, 12}}));
+    GifImage image = imageOf(2, 1, {});
+    image.minimumCodeSize = 11;
+
+    // A short table leaves black entries; the first of them stands in.
+    const auto shortTable = decode(GifWriter(2, 1, tableOf(4, 0x80)).imageWithData(image, data).bytes());
+    ASSERT_TRUE(shortTable);
+    EXPECT_EQ(indicesOf(*shortTable), (ByteVector{4, 1}));
+    EXPECT_EQ(paletteEntry(*shortTable, 4), 0u);
+
+    // A full table without black: its darkest entry (red 0x30, green 0x10,
+    // blue 0x05 at index 200) stands in.
+    std::vector<Rgb> full(256, Rgb{0xFF, 0xFF, 0xFF});
+    full[200] = {0x30, 0x10, 0x05};
+    full[201] = {0x30, 0x10, 0x06};
+    const auto fullTable = decode(GifWriter(2, 1, full).imageWithData(image, data).bytes());
+    ASSERT_TRUE(fullTable);
+    EXPECT_EQ(indicesOf(*fullTable), (ByteVector{200, 1}));
+}
+
 TEST(GifDecoder, InterlacedAndPlainFilesGiveTheSameBlock) {
     // Heights that leave one or more of the four passes empty or short.
     for (const std::uint16_t height : {1, 2, 3, 4, 5, 7, 8, 9, 12, 16, 17, 29}) {
@@ -290,6 +324,7 @@ std::vector<RefusedCase> refusedFiles() {
         {"a minimum code size of 0", withByte(good, 13 + 12 + 10, 0)},
         {"a minimum code size of 1", withByte(good, 13 + 12 + 10, 1)},
         {"a minimum code size of 12", withByte(good, 13 + 12 + 10, 12)},
+        {"a minimum code size of 255", withByte(good, 13 + 12 + 10, 255)},
     };
 }
 

@@ -16,20 +16,24 @@ using gif_pcx_files::Code;
 using gif_pcx_files::LzwOptions;
 using State = LzwDecoder::State;
 
+using Indices = std::vector<std::uint16_t>;
+
 constexpr std::size_t unlimited = std::numeric_limits<std::size_t>::max();
+
+Indices widened(const ByteVector& bytes) { return Indices(bytes.begin(), bytes.end()); }
 
 // Keeps what it is given, up to its capacity.
 class CollectingSink final : public LzwSink {
 public:
     explicit CollectingSink(std::size_t capacity) : capacity_(capacity) {}
 
-    bool take(const std::uint8_t* indices, std::size_t count) override {
+    bool take(const std::uint16_t* indices, std::size_t count) override {
         const std::size_t kept = std::min(count, capacity_ - collected.size());
         collected.insert(collected.end(), indices, indices + kept);
         return collected.size() < capacity_;
     }
 
-    ByteVector collected;
+    Indices collected;
 
 private:
     std::size_t capacity_;
@@ -37,7 +41,7 @@ private:
 
 struct Decoded {
     State state;
-    ByteVector indices;
+    Indices indices;
 };
 
 // Feeds stream in pieces of pieceSize bytes, as sub-blocks would bring it.
@@ -87,6 +91,9 @@ std::vector<RoundTripCase> roundTripCases() {
         {"table full, then a late clear and a new table", 8, noiseIndices(40000, 256, 5), keepCodingWhenFull(700)},
         {"two colours with a full table", 2, noiseIndices(90000, 4, 6), keepCodingWhenFull(0)},
         {"no clear code before the first code", 8, noiseIndices(2000, 256, 7), withoutOpeningClear()},
+        {"minimum code size 9", 9, noiseIndices(20000, 256, 9), {}},
+        {"minimum code size 11: 12-bit codes from the start", 11, noiseIndices(20000, 256, 10), {}},
+        {"minimum code size 11 with a full table", 11, noiseIndices(20000, 256, 11), keepCodingWhenFull(0)},
     };
 }
 
@@ -98,7 +105,7 @@ TEST(GifLzwDecoder, DecodesWhatAnEncoderWroteWhateverThePieces) {
             SCOPED_TRACE(pieceSize);
             const Decoded decoded = decode(test.minimumCodeSize, stream, pieceSize);
             EXPECT_EQ(decoded.state, State::Finished);
-            EXPECT_EQ(decoded.indices, test.indices);
+            EXPECT_EQ(decoded.indices, widened(test.indices));
         }
     }
 }
@@ -116,7 +123,7 @@ TEST(GifLzwDecoder, ACodeAtTheNextFreeCodeRepeatsThePreviousStringsFirstByte) {
     const ByteVector stream = gif_pcx_files::packCodes({{clear2, 3}, {1, 3}, {6, 3}, {7, 3}, {end2, 4}});
     const Decoded decoded = decode(2, stream);
     EXPECT_EQ(decoded.state, State::Finished);
-    EXPECT_EQ(decoded.indices, ByteVector(6, 1));
+    EXPECT_EQ(decoded.indices, Indices(6, 1));
 }
 
 TEST(GifLzwDecoder, CodesThatNameNoStringBreakTheStream) {
@@ -138,19 +145,29 @@ TEST(GifLzwDecoder, CodesThatNameNoStringBreakTheStream) {
     }
 }
 
-TEST(GifLzwDecoder, MinimumCodeSizesOutsideTwoToEightBreakTheStream) {
+TEST(GifLzwDecoder, MinimumCodeSizesOutsideTwoToElevenBreakTheStream) {
     const ByteVector stream = gif_pcx_files::encodeLzw({1, 1}, 2);
-    for (const int size : {-1, 0, 1, 9, 12, 255}) {
+    for (const int size : {-1, 0, 1, 12, 13, 255}) {
         SCOPED_TRACE(size);
         EXPECT_EQ(decode(size, stream).state, State::Broken);
     }
+}
+
+TEST(GifLzwDecoder, WideMinimumCodeSizesPassIndicesAbove255On) {
+    // Size 9: clear 512, end 513, first free code 514; codes start 10 bits
+    // wide; 514 is the string 300, 511.
+    const ByteVector stream =
+        gif_pcx_files::packCodes({{512, 10}, {300, 10}, {511, 10}, {514, 10}, {7, 10}, {513, 10}});
+    const Decoded decoded = decode(9, stream);
+    EXPECT_EQ(decoded.state, State::Finished);
+    EXPECT_EQ(decoded.indices, (Indices{300, 511, 300, 511, 7}));
 }
 
 TEST(GifLzwDecoder, StopsAtTheEndCodeAndReadsNothingAfterIt) {
     const ByteVector stream = gif_pcx_files::packCodes({{clear2, 3}, {2, 3}, {end2, 3}, {7, 3}, {7, 3}});
     const Decoded decoded = decode(2, stream, 1);
     EXPECT_EQ(decoded.state, State::Finished);
-    EXPECT_EQ(decoded.indices, ByteVector{2});
+    EXPECT_EQ(decoded.indices, Indices{2});
 }
 
 TEST(GifLzwDecoder, StopsAsSoonAsTheSinkIsFull) {
@@ -159,7 +176,7 @@ TEST(GifLzwDecoder, StopsAsSoonAsTheSinkIsFull) {
     const ByteVector stream = gif_pcx_files::packCodes({{clear2, 3}, {1, 3}, {2, 3}, {3, 3}, {9, 4}});
     const Decoded decoded = decode(2, stream, 1, 3);
     EXPECT_EQ(decoded.state, State::Finished);
-    EXPECT_EQ(decoded.indices, (ByteVector{1, 2, 3}));
+    EXPECT_EQ(decoded.indices, (Indices{1, 2, 3}));
 }
 
 TEST(GifLzwDecoder, AStreamWithoutEndCodeKeepsWhatItDecoded) {
@@ -168,7 +185,7 @@ TEST(GifLzwDecoder, AStreamWithoutEndCodeKeepsWhatItDecoded) {
     const ByteVector indices = gif_pcx_files::noiseIndices(300, 4, 8);
     const Decoded decoded = decode(2, gif_pcx_files::encodeLzw(indices, 2, noEnd));
     EXPECT_EQ(decoded.state, State::Decoding);
-    EXPECT_EQ(decoded.indices, indices);
+    EXPECT_EQ(decoded.indices, widened(indices));
 }
 
 TEST(GifLzwDecoder, FeedingAfterTheEndDoesNothing) {
@@ -178,7 +195,7 @@ TEST(GifLzwDecoder, FeedingAfterTheEndDoesNothing) {
     EXPECT_EQ(decoder.feed(gif_pcx_files::viewOf(stream), sink), State::Finished);
     const ByteVector more = gif_pcx_files::packCodes({{clear2, 3}, {2, 3}});
     EXPECT_EQ(decoder.feed(gif_pcx_files::viewOf(more), sink), State::Finished);
-    EXPECT_EQ(sink.collected, ByteVector{1});
+    EXPECT_EQ(sink.collected, Indices{1});
 }
 
 }  // namespace

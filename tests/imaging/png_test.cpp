@@ -120,22 +120,54 @@ INSTANTIATE_TEST_SUITE_P(Png, PngDecoderKinds,
                                          PngCase{"PaletteInterlaced", PngColours::Palette, 4, true, true}),
                          [](const testing::TestParamInfo<PngCase>& info) { return info.param.name; });
 
-// 16-bit samples are the library's to convert (it reads them as linear
-// light); the decoder must hand on exactly what a bare read gives, with
-// the ends of the range kept.
-TEST(PngDecoderSixteenBit, MatchesBareReadAndKeepsTheEnds) {
-    for (PngColours colours : {PngColours::Grey, PngColours::Rgb, PngColours::Rgba}) {
-        PngDescription description;
-        description.width = 5;
-        description.height = 3;
-        description.colours = colours;
-        description.bitDepth = 16;
+// A 16-bit picture of every colour kind, its first pixel black (alpha 0),
+// its second white (alpha 65535).
+PngDescription sixteenBitPicture(PngColours colours) {
+    PngDescription description;
+    description.width = 5;
+    description.height = 3;
+    description.colours = colours;
+    description.bitDepth = 16;
+    const int channels = jpeg_png_files::pngChannels(colours);
+    description.samples = jpeg_png_files::patternSamples(5, 3, channels, 16);
+    for (int c = 0; c < channels; ++c) {
+        description.samples[static_cast<std::size_t>(c)] = 0;
+        description.samples[static_cast<std::size_t>(channels + c)] = 0xFFFF;
+    }
+    return description;
+}
+
+// 16-bit samples without colour-space information are sRGB-encoded like
+// 8-bit ones: each comes out as its nearest 8-bit value, not brightened as
+// linear light.
+TEST(PngDecoderSixteenBit, SamplesWithoutGammaAreSrgb) {
+    for (PngColours colours : {PngColours::Grey, PngColours::GreyAlpha, PngColours::Rgb, PngColours::Rgba}) {
+        SCOPED_TRACE(jpeg_png_files::pngChannels(colours));
+        const PngDescription description = sixteenBitPicture(colours);
+        const std::optional<Picture> picture = decodePng(viewOf(jpeg_png_files::writePng(description)));
+        ASSERT_TRUE(picture.has_value());
         const int channels = jpeg_png_files::pngChannels(colours);
-        description.samples = jpeg_png_files::patternSamples(5, 3, channels, 16);
-        for (int c = 0; c < channels; ++c) {
-            description.samples[static_cast<std::size_t>(c)] = 0;
-            description.samples[static_cast<std::size_t>(channels + c)] = 0xFFFF;
+        for (std::size_t i = 0; i < std::size_t(description.width) * description.height; ++i) {
+            const std::uint16_t* sample = description.samples.data() + i * channels;
+            const std::vector<std::uint16_t> bgra =
+                channels >= 3 ? std::vector<std::uint16_t>{sample[2], sample[1], sample[0],
+                                                           channels == 4 ? sample[3] : std::uint16_t(0xFFFF)}
+                              : std::vector<std::uint16_t>{sample[0], sample[0], sample[0],
+                                                           channels == 2 ? sample[1] : std::uint16_t(0xFFFF)};
+            for (std::size_t c = 0; c < 4; ++c) {
+                const int expected = (bgra[c] * 255 + 32767) / 65535;
+                EXPECT_NEAR(picture->pixels.data()[4 * i + c], expected, 1) << "pixel " << i << " channel " << c;
+            }
         }
+    }
+}
+
+// A file that states its gamma keeps the library's conversion, the ends of
+// the range included.
+TEST(PngDecoderSixteenBit, SamplesWithGammaKeepTheLibrarysConversion) {
+    for (PngColours colours : {PngColours::Grey, PngColours::Rgb, PngColours::Rgba}) {
+        PngDescription description = sixteenBitPicture(colours);
+        description.gamma = 1.0;
         const FileBytes file = jpeg_png_files::writePng(description);
         const std::optional<Picture> picture = decodePng(viewOf(file));
         ASSERT_TRUE(picture.has_value());
@@ -226,6 +258,55 @@ INSTANTIATE_TEST_SUITE_P(Png, PngDecoderDamaged,
                                          DamageCase{"OverPixelLimit", withSize(16385, 16384), false},
                                          DamageCase{"HugeBoth", withSize(0x7FFFFFFF, 0x7FFFFFFF), false}),
                          [](const testing::TestParamInfo<DamageCase>& info) { return info.param.name; });
+
+// The signature and header chunk of a small picture, then a chunk of the
+// given type whose length field claims far more than the 16 bytes that
+// follow: 57 bytes in all.
+FileBytes withClaimedChunk(const std::string& type, std::uint32_t claimedLength) {
+    const FileBytes file = smallPng();
+    const jpeg_png_files::PngChunk header = jpeg_png_files::firstChunk(file, "IHDR");
+    FileBytes out(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(header.offset + 12 + header.length));
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(claimedLength >> shift));
+    out.insert(out.end(), type.begin(), type.end());
+    out.resize(out.size() + 16, 'x');
+    return out;
+}
+
+// The same picture with a chunk after its image data that runs past the
+// end, and no IEND.
+FileBytes withTrailingClaimedChunk() {
+    FileBytes file = withoutEnd();
+    const FileBytes claimedChunk = {0x00, 0x00, 0x10, 0x00, 't', 'E', 'X', 't', 'a', 'b'};
+    file.insert(file.end(), claimedChunk.begin(), claimedChunk.end());
+    return file;
+}
+
+// The library would allocate what a chunk claims and read on until the
+// data runs out; a chunk running past the data is refused before it looks.
+TEST(PngDecoderLimits, RefusesAChunkThatRunsPastTheData) {
+    struct Case {
+        std::string name;
+        FileBytes file;
+    };
+    const FileBytes small = smallPng();
+    const std::vector<Case> cases = {
+        {"text", withClaimedChunk("tEXt", 0x40000000)},
+        {"compressed text", withClaimedChunk("zTXt", 0x40000000)},
+        {"international text", withClaimedChunk("iTXt", 0x7FFFFFFF)},
+        {"pCAL", withClaimedChunk("pCAL", 0x40000000)},
+        {"sCAL", withClaimedChunk("sCAL", 0x40000000)},
+        {"sPLT", withClaimedChunk("sPLT", 0x40000000)},
+        {"image data", withClaimedChunk("IDAT", 0x40000000)},
+        {"the largest length field", withClaimedChunk("tEXt", 0xFFFFFFFF)},
+        {"one byte too many", withClaimedChunk("tEXt", 13)},
+        {"a chunk after the image data", withTrailingClaimedChunk()},
+        {"a chunk header cut short", FileBytes(small.begin(), small.begin() + 8 + 6)},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        EXPECT_FALSE(decodePng(viewOf(test.file)).has_value());
+    }
+}
 
 // libpng drops an ancillary chunk whose CRC is wrong and reads on: a
 // palette picture whose transparency chunk is damaged comes out opaque.

@@ -4,16 +4,23 @@
 #endif
 #include <windows.h>
 #else
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #endif
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <functional>
+#include <future>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -120,6 +127,27 @@ TEST_F(FilesTest, OthersMayReadNotWriteWhileAFileIsRead) {
     ::CloseHandle(writer);
 }
 
+bool isLink(const std::string& path) {
+    const DWORD attributes = ::GetFileAttributesW(wide(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
+TEST_F(FilesTest, ASaveOverALinkWritesThroughToItsTarget) {
+    fs::create_directories(folder_ / "pictures");
+    writeText(path("pictures/real.bmp"), "old content");
+    constexpr DWORD allowUnprivileged = 0x2;  // SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE
+    // Wine answers success and makes no link.
+    if (!::CreateSymbolicLinkW(wide(path("link.bmp")).c_str(), wide(path("pictures/real.bmp")).c_str(),
+                               allowUnprivileged) ||
+        !isLink(path("link.bmp"))) {
+        GTEST_SKIP() << "no symbolic links here";
+    }
+    EXPECT_TRUE(replaceFileAtomically(path("link.bmp").c_str(), viewOf("new content")));
+    EXPECT_TRUE(isLink(path("link.bmp")));
+    EXPECT_EQ(contentOf(path("pictures/real.bmp")), "new content");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder_ / "pictures"), fs::directory_iterator()), 1);
+}
+
 #else
 
 TEST_F(FilesTest, AShortWriteLeavesTheOldFileAsItWas) {
@@ -137,6 +165,104 @@ TEST_F(FilesTest, AShortWriteLeavesTheOldFileAsItWas) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the cut-off write reported success";
     EXPECT_EQ(contentOf(path("out.bmp")), "old content");
     EXPECT_EQ(namesInFolder(), std::vector<std::string>{"out.bmp"});
+}
+
+// Runs read on a thread of its own; false when it is still waiting after
+// a few seconds, in which case release (opening the other end of a pipe,
+// say) lets it finish before the test goes on.
+bool returnsAtOnce(const std::function<void()>& read, const std::function<void()>& release) {
+    std::future<void> done = std::async(std::launch::async, read);
+    if (done.wait_for(std::chrono::seconds(5)) == std::future_status::ready) return true;
+    release();
+    done.wait();
+    return false;
+}
+
+TEST_F(FilesTest, APipeOrADeviceIsRefusedWithoutWaiting) {
+    const std::string pipe = path("pipe.bmp");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    // Opening the writing end without blocking works only while the reader
+    // waits in its open; a few tries catch it there.
+    const auto releasePipe = [&pipe] {
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            const int writer = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0) {
+                ::close(writer);
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    };
+    for (const std::string& name : {pipe, std::string("/dev/zero")}) {
+        SCOPED_TRACE(name);
+        bool startRead = true;
+        bool wholeRead = true;
+        EXPECT_TRUE(returnsAtOnce([&] { startRead = readFileStart(name.c_str(), 8).has_value(); }, releasePipe));
+        EXPECT_TRUE(returnsAtOnce([&] { wholeRead = readWholeFile(name.c_str()).has_value(); }, releasePipe));
+        EXPECT_FALSE(startRead);
+        EXPECT_FALSE(wholeRead);
+    }
+}
+
+// A file whose length says more than a read gives: the kernel's attribute
+// files state a page and hold a line. They stand in for a file cut short
+// while it is read.
+TEST_F(FilesTest, AFileCutShortWhileReadGivesTheBytesThatArrived) {
+    const char* attribute = "/sys/devices/system/cpu/online";
+    struct stat status {};
+    if (::stat(attribute, &status) != 0 || status.st_size <= 64) GTEST_SKIP() << "no attribute file to read";
+    const std::optional<Bytes> bytes = readWholeFile(attribute);
+    ASSERT_TRUE(bytes.has_value());
+    EXPECT_GT(bytes->size(), 0u);
+    EXPECT_LT(bytes->size(), static_cast<std::size_t>(status.st_size));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes->data()), bytes->size()), contentOf(attribute));
+}
+
+bool isLink(const std::string& path) { return fs::is_symlink(fs::u8path(path)); }
+
+fs::perms permissionsOf(const std::string& path) { return fs::status(fs::u8path(path)).permissions(); }
+
+TEST_F(FilesTest, ASaveOverALinkWritesThroughToItsTarget) {
+    fs::create_directories(folder_ / "pictures");
+    writeText(path("pictures/real.bmp"), "old content");
+    fs::permissions(fs::u8path(path("pictures/real.bmp")), fs::perms::owner_read | fs::perms::owner_write);
+    struct Case {
+        std::string link;
+        std::string leadsTo;  // as the link holds it
+    };
+    const std::vector<Case> cases = {
+        {"absolute.bmp", path("pictures/real.bmp")},
+        {"relative.bmp", "pictures/real.bmp"},
+        {"chained.bmp", "relative.bmp"},
+    };
+    for (const Case& test : cases) fs::create_symlink(test.leadsTo, folder_ / test.link);
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.link);
+        const std::string content = "new through " + test.link;
+        EXPECT_TRUE(replaceFileAtomically(path(test.link.c_str()).c_str(), viewOf(content)));
+        EXPECT_TRUE(isLink(path(test.link.c_str())));
+        EXPECT_EQ(contentOf(path("pictures/real.bmp")), content);
+        EXPECT_EQ(permissionsOf(path("pictures/real.bmp")), fs::perms::owner_read | fs::perms::owner_write);
+    }
+    // The temporary file went to the target's folder and is gone.
+    EXPECT_EQ(fs::directory_iterator(folder_ / "pictures")->path().filename(), "real.bmp");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder_ / "pictures"), fs::directory_iterator()), 1);
+}
+
+TEST_F(FilesTest, ASaveOverADanglingLinkCreatesItsTarget) {
+    fs::create_directories(folder_ / "pictures");
+    fs::create_symlink("pictures/new.bmp", folder_ / "link.bmp");
+    EXPECT_TRUE(replaceFileAtomically(path("link.bmp").c_str(), viewOf("fresh")));
+    EXPECT_TRUE(isLink(path("link.bmp")));
+    EXPECT_EQ(contentOf(path("pictures/new.bmp")), "fresh");
+}
+
+TEST_F(FilesTest, ALoopOfLinksIsRefused) {
+    fs::create_symlink("b.bmp", folder_ / "a.bmp");
+    fs::create_symlink("a.bmp", folder_ / "b.bmp");
+    EXPECT_FALSE(replaceFileAtomically(path("a.bmp").c_str(), viewOf("x")));
+    EXPECT_TRUE(isLink(path("a.bmp")));
+    EXPECT_TRUE(isLink(path("b.bmp")));
 }
 
 #endif

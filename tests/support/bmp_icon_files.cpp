@@ -1,5 +1,6 @@
 #include "support/bmp_icon_files.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace bmp_icon_files {
@@ -97,7 +98,8 @@ FileBytes writeBmp(const BmpDescription& description) {
     const std::size_t width = static_cast<std::size_t>(std::llabs(description.width));
     const std::size_t height = static_cast<std::size_t>(std::llabs(description.height));
     const std::size_t pixelStart =
-        fileHeaderSize + infoHeaderSize + 4 * description.palette.size() + description.gapBeforePixels;
+        fileHeaderSize + std::max<std::size_t>(description.infoHeaderSize, infoHeaderSize) +
+        4 * description.palette.size() + description.gapBeforePixels;
 
     FileBytes out;
     out.push_back('B');
@@ -105,7 +107,7 @@ FileBytes writeBmp(const BmpDescription& description) {
     putU32(out, 0);  // file size, patched below
     putU32(out, 0);  // reserved
     putU32(out, description.pixelOffsetField.value_or(static_cast<std::uint32_t>(pixelStart)));
-    putInfoHeader(out, infoHeaderSize, description.width, description.height, description.bitCount,
+    putInfoHeader(out, description.infoHeaderSize, description.width, description.height, description.bitCount,
                   description.compression, description.coloursUsedField);
     putPalette(out, description.palette);
     out.resize(out.size() + description.gapBeforePixels, gapFiller);

@@ -29,6 +29,7 @@ struct BmpDescription {
     std::uint16_t bitCount = 24;
     std::uint32_t compression = 0;
     std::uint32_t coloursUsedField = 0;  // the header field, whatever palette holds
+    std::uint32_t infoHeaderSize = 40;   // larger sizes (the later header versions) are padded with zeros
     std::vector<std::uint32_t> palette;  // the entries written after the headers
     std::size_t gapBeforePixels = 0;     // filler bytes (0xEE) between the palette and the pixels
     std::optional<std::uint32_t> pixelOffsetField;  // default: where the pixels really start

@@ -85,8 +85,11 @@ void FakeHost::revokeDropTarget(WindowHandle handle) { dropRegistrations.push_ba
 FakeHost& freshFakeHost() {
     static FakeHost host;
     host.clear();
-    // Attached with no handlers, so that putting the controls back raises nothing.
-    mainWindowHooks(host, HandlerTable{}).readDescription();
+    // Attached with no handlers, so that making the window and putting the
+    // controls back raise nothing.
+    const WindowHooks hooks = mainWindowHooks(host, HandlerTable{});
+    hooks.readDescription();
+    hooks.windowReady();
     writeProperty(control_names::sizeSlider, property::position, mainWindowDescription().slider.storedPosition);
     writeProperty(control_names::saveDialog, property::fileName, mainWindowDescription().fileDialog.proposedName);
     writeProperty(control_names::preview, property::picture, ByteView());

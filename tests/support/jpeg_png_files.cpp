@@ -235,6 +235,7 @@ bool writePngRows(PngWriting& writing, const PngDescription& description, PngPal
                          nullptr);
         }
     }
+    if (description.gamma) png_set_gAMA(writing.png, writing.info, *description.gamma);
     png_write_info(writing.png, writing.info);
     png_write_image(writing.png, rows.data());
     png_write_end(writing.png, nullptr);

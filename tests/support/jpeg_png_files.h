@@ -92,6 +92,8 @@ struct PngDescription {
     std::vector<std::uint16_t> samples;
     // 0xAARRGGBB; alphas below 0xFF are written as a transparency chunk.
     std::vector<std::uint32_t> palette;
+    // The gamma of a gAMA chunk (1.0 for linear samples), none when empty.
+    std::optional<double> gamma;
 };
 
 FileBytes writePng(const PngDescription& description);

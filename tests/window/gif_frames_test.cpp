@@ -217,6 +217,20 @@ TEST(GifFramesDrawing, DrawsAFrameAtItsPlaceThroughItsTable) {
                                          grey, grey, grey, grey}));
 }
 
+TEST(GifFramesDrawing, AnIndexAbove255DrawsBlack) {
+    // Minimum code size 11: clear 2048, end 2049, every code 12 bits wide.
+    GifImage image = imageAt(0, 0, 2, 1, {});
+    image.minimumCodeSize = 11;
+    const ByteVector data =
+        gif_pcx_files::subBlocks(gif_pcx_files::packCodes({{2048, 12}, {300, 12}, {1, 12}, {2049, 12}}));
+    const ByteVector file = GifWriter(2, 1, colourTable).imageWithData(image, data).bytes();
+    const auto animation = read(file);
+    ASSERT_TRUE(animation);
+    Raster surface = greySurface(2, 1);
+    drawGifFrame(animation->frames[0], surface);
+    EXPECT_EQ(pixelsOf(surface), (Pixels{0, green}));
+}
+
 TEST(GifFramesDrawing, CutsOffWhatLiesBeyondTheScreen) {
     const ByteVector file = GifWriter(3, 2, colourTable).image(imageAt(2, 1, 3, 2, {0, 1, 2, 3, 0, 1})).bytes();
     const auto animation = read(file);

@@ -14,12 +14,15 @@
 
 namespace {
 
-constexpr std::size_t headersSize = 54;  // file header and the 40-byte info header
+constexpr std::size_t fileHeaderSize = 14;
+constexpr std::size_t basicInfoHeaderSize = 40;
+constexpr std::size_t headersSize = fileHeaderSize + basicInfoHeaderSize;
 constexpr std::size_t colourEntrySize = 4;  // blue, green, red, reserved
 constexpr std::size_t bytesPerOutputPixel = 3;
 
 struct BmpHeader {
     std::uint32_t pixelOffset = 0;
+    std::uint32_t infoHeaderSize = 0;
     std::int32_t width = 0;
     std::int32_t height = 0;
     std::uint16_t bitCount = 0;
@@ -39,7 +42,7 @@ std::optional<BmpHeader> readHeader(ByteReader& reader) {
     BmpHeader header;
     fields.seek(10);
     header.pixelOffset = fields.u32();
-    fields.seek(18);
+    header.infoHeaderSize = fields.u32();
     header.width = fields.i32();
     header.height = fields.i32();
     fields.seek(28);
@@ -58,7 +61,19 @@ bool isAcceptedDepth(std::uint16_t bitCount) { return isIndexed(bitCount) || bit
 // of INT32_MIN too, which the size limit then refuses.
 std::int64_t magnitude(std::int32_t value) { return std::abs(static_cast<std::int64_t>(value)); }
 
-// Reads the colour table that follows the headers. All the entries the
+// Moves to the colour table, which follows the info header whatever its
+// size: the later header versions (64, 108 and 124 bytes) keep the 40-byte
+// fields in place and add their own after them. A size below 40 is taken
+// as 40, since the fields are read at their 40-byte places anyway.
+bool moveToColourTable(ByteReader& reader, const BmpHeader& header) {
+    if (header.infoHeaderSize <= basicInfoHeaderSize) return true;
+    std::size_t tableOffset = 0;
+    if (!addSizes(fileHeaderSize, header.infoHeaderSize, tableOffset)) return false;
+    reader.seek(tableOffset);
+    return reader.ok();
+}
+
+// Reads the colour table that follows the info header. All the entries the
 // header announces are read, as the pixel offset is measured past them,
 // but only the first 2^bitCount can ever be indexed, so only those are
 // kept; the table is read in place, never copied whole, so a huge count
@@ -172,7 +187,9 @@ std::optional<Picture> decodeBmp(ByteView data) {
     if (!header || header->compression != 0 || !isAcceptedDepth(header->bitCount)) return std::nullopt;
 
     Palette palette{};
-    if (isIndexed(header->bitCount) && !readPalette(reader, *header, palette)) return std::nullopt;
+    if (isIndexed(header->bitCount) && !(moveToColourTable(reader, *header) && readPalette(reader, *header, palette))) {
+        return std::nullopt;
+    }
     if (!moveToPixels(reader, header->pixelOffset)) return std::nullopt;
 
     // A side of 0 is refused: such a picture could never be drawn.

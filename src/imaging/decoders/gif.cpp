@@ -2,7 +2,6 @@
 // own size; the picture itself takes the logical screen size.
 
 #include <algorithm>
-#include <cstring>
 
 #include "imaging/byte_reader.h"
 #include "imaging/decoders/decoders.h"
@@ -44,20 +43,44 @@ void storeColourTable(ByteView rgb, Bytes& block) {
     }
 }
 
+// The block's entry nearest to black, by the sum of its channels; an entry
+// the file's table left unfilled is black itself.
+std::uint8_t darkestEntry(const Bytes& block) {
+    const std::uint8_t* entries = indexed_block::palette(block);
+    std::uint8_t darkest = 0;
+    int darkestSum = 3 * 255 + 1;
+    for (int i = 0; i < 256; ++i) {
+        const std::uint8_t* entry = entries + 4 * i;
+        const int sum = entry[0] + entry[1] + entry[2];
+        if (sum < darkestSum) {
+            darkest = static_cast<std::uint8_t>(i);
+            darkestSum = sum;
+        }
+    }
+    return darkest;
+}
+
 // Places decoded indices row by row, in the image's row order, and drops
-// whatever comes after the last row.
+// whatever comes after the last row. An index beyond the 256 entries of the
+// block (minimum code sizes above 8 make them) is drawn black, as one beyond
+// the file's table is; when the file's table fills all 256 entries, its
+// darkest entry stands in for black.
 class PixelPlacer final : public LzwSink {
 public:
     PixelPlacer(Bytes& block, bool interlaced)
         : rows_(indexed_block::row(block, 0)),
           rowLength_(indexed_block::rowLength(block)),
           width_(static_cast<std::size_t>(indexed_block::width(block))),
-          order_(indexed_block::height(block), interlaced) {}
+          order_(indexed_block::height(block), interlaced),
+          black_(darkestEntry(block)) {}
 
-    bool take(const std::uint8_t* indices, std::size_t count) override {
+    bool take(const std::uint16_t* indices, std::size_t count) override {
         while (count > 0 && !order_.done()) {
             const std::size_t n = std::min(count, width_ - x_);
-            std::memcpy(rows_ + static_cast<std::size_t>(order_.row()) * rowLength_ + x_, indices, n);
+            std::uint8_t* out = rows_ + static_cast<std::size_t>(order_.row()) * rowLength_ + x_;
+            for (std::size_t i = 0; i < n; ++i) {
+                out[i] = indices[i] <= 0xFF ? static_cast<std::uint8_t>(indices[i]) : black_;
+            }
             indices += n;
             count -= n;
             x_ += n;
@@ -74,6 +97,7 @@ private:
     std::size_t rowLength_;
     std::size_t width_;
     gif::RowOrder order_;
+    std::uint8_t black_;
     std::size_t x_ = 0;
 };
 

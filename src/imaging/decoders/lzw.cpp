@@ -11,7 +11,7 @@ LzwDecoder::LzwDecoder(int minimumCodeSize) {
     startWidth_ = minimumCodeSize + 1;
     for (std::uint32_t code = 0; code < clearCode_; ++code) {
         prefix_[code] = noCode;
-        lastByte_[code] = static_cast<std::uint8_t>(code);
+        lastIndex_[code] = static_cast<std::uint16_t>(code);
         length_[code] = 1;
     }
     clearTable();
@@ -47,7 +47,7 @@ LzwDecoder::State LzwDecoder::decodeCode(std::uint32_t code, LzwSink& sink) {
     std::size_t length = 0;
     if (previousCode_ == noCode) {
         // The first code after a clear (or of the stream) has no previous
-        // string to build on: only a single byte can stand there.
+        // string to build on: only a single index can stand there.
         if (code >= clearCode_) return State::Broken;
         length = spell(code);
     } else if (code < nextFreeCode_) {
@@ -55,7 +55,7 @@ LzwDecoder::State LzwDecoder::decodeCode(std::uint32_t code, LzwSink& sink) {
         addString(previousCode_, scratch_[0]);
     } else if (code == nextFreeCode_) {
         // The string being defined by this very code: the previous string
-        // followed by its own first byte.
+        // followed by its own first index.
         length = spell(previousCode_);
         scratch_[length] = scratch_[0];
         ++length;
@@ -63,7 +63,7 @@ LzwDecoder::State LzwDecoder::decodeCode(std::uint32_t code, LzwSink& sink) {
     } else {
         // Beyond the next free code no string exists yet. Every string the
         // table holds was built from earlier ones, so refusing these codes is
-        // what keeps each chain of prefixes leading back to a single byte.
+        // what keeps each chain of prefixes leading back to a single index.
         return State::Broken;
     }
     previousCode_ = static_cast<std::uint16_t>(code);
@@ -73,20 +73,20 @@ LzwDecoder::State LzwDecoder::decodeCode(std::uint32_t code, LzwSink& sink) {
 std::size_t LzwDecoder::spell(std::uint32_t code) {
     const std::size_t length = length_[code];
     std::size_t position = length;
-    // length_ counts the links of the chain, so the walk ends on a single byte.
+    // length_ counts the links of the chain, so the walk ends on a single index.
     while (position > 0) {
-        scratch_[--position] = lastByte_[code];
+        scratch_[--position] = lastIndex_[code];
         code = prefix_[code];
     }
     return length;
 }
 
-void LzwDecoder::addString(std::uint16_t prefix, std::uint8_t lastByte) {
+void LzwDecoder::addString(std::uint16_t prefix, std::uint16_t lastIndex) {
     // A full table adds nothing until the next clear code; the codes keep
     // their width of 12 bits meanwhile.
     if (nextFreeCode_ >= tableSize) return;
     prefix_[nextFreeCode_] = prefix;
-    lastByte_[nextFreeCode_] = lastByte;
+    lastIndex_[nextFreeCode_] = lastIndex;
     length_[nextFreeCode_] = static_cast<std::uint16_t>(length_[prefix] + 1);
     ++nextFreeCode_;
     if (nextFreeCode_ == (std::uint32_t(1) << codeWidth_) && codeWidth_ < widestCode) ++codeWidth_;

@@ -7,11 +7,14 @@
 #include "app/byte_view.h"
 
 // Receives the pixel indices an LzwDecoder decodes, one string at a time.
+// An index is below the clear code, so above 255 only for minimum code
+// sizes above 8; a colour table holds at most 256 entries, so the sink
+// decides what such an index draws.
 class LzwSink {
 public:
     virtual ~LzwSink() = default;
     // Takes the next count indices; returns false once it wants no more.
-    virtual bool take(const std::uint8_t* indices, std::size_t count) = 0;
+    virtual bool take(const std::uint16_t* indices, std::size_t count) = 0;
 };
 
 // Decodes the LZW code stream of GIF image data: codes packed least
@@ -27,6 +30,8 @@ public:
 // caller ends it at the end of its data.
 class LzwDecoder {
 public:
+    static constexpr int widestCode = 12;
+
     enum class State {
         Decoding,  // wants more of the stream
         Finished,  // the end code came, or the sink is full
@@ -35,9 +40,10 @@ public:
 
     // The format asks for 2 even for two colours: at 1 the first free code
     // (4) would already need the widened codes, and writers disagree on when
-    // the width grows. Above 8 the codes would not make byte indices.
+    // the width grows. Sizes above 8 occur in real files; 11 is the largest
+    // whose first codes still fit the widest code of 12 bits.
     static constexpr int smallestMinimumCodeSize = 2;
-    static constexpr int largestMinimumCodeSize = 8;
+    static constexpr int largestMinimumCodeSize = widestCode - 1;
 
     // A minimum code size outside smallestMinimumCodeSize to
     // largestMinimumCodeSize leaves the decoder Broken from the start.
@@ -50,14 +56,13 @@ public:
 
 private:
     static constexpr std::size_t tableSize = 4096;
-    static constexpr int widestCode = 12;
     static constexpr std::uint16_t noCode = 0xFFFF;
 
     void clearTable();
     State decodeCode(std::uint32_t code, LzwSink& sink);
     // Writes the string of code to the start of scratch_; returns its length.
     std::size_t spell(std::uint32_t code);
-    void addString(std::uint16_t prefix, std::uint8_t lastByte);
+    void addString(std::uint16_t prefix, std::uint16_t lastIndex);
 
     State state_ = State::Decoding;
     std::uint32_t clearCode_ = 0;
@@ -72,10 +77,10 @@ private:
     std::uint32_t bits_ = 0;  // unread bits, the oldest in the low end
     int bitCount_ = 0;
 
-    // Each string is its prefix's string followed by its last byte; the
-    // single-byte strings have no prefix.
+    // Each string is its prefix's string followed by its last index; the
+    // single-index strings have no prefix.
     std::array<std::uint16_t, tableSize> prefix_{};
-    std::array<std::uint8_t, tableSize> lastByte_{};
+    std::array<std::uint16_t, tableSize> lastIndex_{};
     std::array<std::uint16_t, tableSize> length_{};
-    std::array<std::uint8_t, tableSize> scratch_{};
+    std::array<std::uint16_t, tableSize> scratch_{};
 };

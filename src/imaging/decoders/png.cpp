@@ -5,16 +5,46 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 
 #include <png.h>
 
+#include "imaging/byte_reader.h"
 #include "imaging/decoders/decoders.h"
 #include "imaging/limits.h"
 
 namespace {
 
 constexpr std::size_t bytesPerPixel = 4;  // blue, green, red, alpha
+constexpr std::size_t signatureLength = 8;
+constexpr std::size_t crcLength = 4;
+
+std::uint32_t bigEndian32(ByteView bytes) {
+    return (std::uint32_t(bytes.data[0]) << 24) | (std::uint32_t(bytes.data[1]) << 16) |
+           (std::uint32_t(bytes.data[2]) << 8) | std::uint32_t(bytes.data[3]);
+}
+
+// Whether every chunk up to IEND lies within the data; a file that ends
+// after a whole chunk without IEND passes, as the library reads it. The
+// library takes a chunk's length on trust and allocates for it before it
+// finds the data missing, so a small file with a text or palette chunk
+// that claims a gigabyte would cost that much and seconds of work; walked
+// here first, by the lengths alone, such a file is refused at once.
+bool chunksLieWithinTheData(ByteView data) {
+    ByteReader reader(data);
+    reader.skip(signatureLength);
+    while (reader.ok() && !reader.atEnd()) {
+        const ByteView length = reader.bytes(4);
+        const ByteView type = reader.bytes(4);
+        if (!reader.ok()) return false;
+        reader.skip(bigEndian32(length));
+        reader.skip(crcLength);
+        if (!reader.ok()) return false;
+        if (std::memcmp(type.data, "IEND", 4) == 0) return true;
+    }
+    return reader.ok();
+}
 
 // The reader's state, freed on every path. Freeing twice is harmless: the
 // library clears its pointer.
@@ -37,10 +67,16 @@ private:
 }  // namespace
 
 std::optional<Picture> decodePng(ByteView data) {
+    if (!chunksLieWithinTheData(data)) return std::nullopt;
     PngReader reader;
     png_image& image = reader.image();
     if (png_image_begin_read_from_memory(&image, data.data, data.size) == 0) return std::nullopt;
     image.format = PNG_FORMAT_BGRA;
+    // Without gAMA, sRGB or iCCP the library would take 16-bit samples as
+    // linear light and brighten them; such files are sRGB-encoded as 8-bit
+    // ones are, and every viewer shows them so. Files that say otherwise
+    // keep the library's conversion.
+    image.flags |= PNG_IMAGE_FLAG_16BIT_sRGB;
 
     if (!isAcceptedPictureSize(image.width, image.height)) return std::nullopt;
     Bytes pixels = Bytes::tryOfSize(std::size_t(image.width) * image.height * bytesPerPixel);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -20,6 +21,7 @@ public:
     explicit FileDescriptor(int fd) : fd_(fd) {}
     FileDescriptor(const FileDescriptor&) = delete;
     FileDescriptor& operator=(const FileDescriptor&) = delete;
+    FileDescriptor(FileDescriptor&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
     ~FileDescriptor() {
         if (fd_ >= 0) ::close(fd_);
     }
@@ -36,7 +38,15 @@ private:
     int fd_;
 };
 
-FileDescriptor openForReading(const char* path) { return FileDescriptor(::open(path, O_RDONLY | O_CLOEXEC)); }
+// Opens a regular file for reading. The open itself never waits: a named
+// pipe nobody writes, a device or a socket would hold the window in open or
+// read, so they are taken without blocking and then refused as a folder is.
+FileDescriptor openForReading(const char* path) {
+    FileDescriptor fd(::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    struct stat status {};
+    if (!fd.valid() || ::fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode)) return FileDescriptor(-1);
+    return fd;
+}
 
 // Reads until count bytes are in or the file ends; the number read, or -1.
 ssize_t readFully(int fd, std::uint8_t* into, std::size_t count) {
@@ -62,6 +72,15 @@ bool writeFully(int fd, const std::uint8_t* from, std::size_t count) {
     return true;
 }
 
+// The first count bytes of bytes: bytes itself when it holds no more, else
+// a block of their own (empty when count is 0 or no block can be had).
+Bytes firstBytes(Bytes bytes, std::size_t count) {
+    if (count == bytes.size()) return bytes;
+    Bytes first = Bytes::tryOfSize(count);
+    if (!first.empty()) std::copy(bytes.data(), bytes.data() + count, first.data());
+    return first;
+}
+
 std::string folderOf(const std::string& path) {
     const std::size_t slash = path.find_last_of('/');
     if (slash == std::string::npos) return ".";
@@ -82,6 +101,32 @@ FileIdentity identityOf(const struct stat& status) {
     return identity;
 }
 
+// What a symbolic link holds; nothing when path is no link.
+std::optional<std::string> linkContent(const std::string& path) {
+    std::string content(PATH_MAX, '\0');
+    const ssize_t n = ::readlink(path.c_str(), content.data(), content.size());
+    if (n < 0 || static_cast<std::size_t>(n) >= content.size()) return std::nullopt;
+    content.resize(static_cast<std::size_t>(n));
+    return content;
+}
+
+// The path a save writes to: path itself, or for a symbolic link the path
+// at the end of its chain of links, whether a file is there yet or not. A
+// relative link is taken from the link's own folder. Nothing for a chain
+// that does not end (a loop), as the system's own limit has it.
+std::optional<std::string> pathBehindLinks(const char* path) {
+    constexpr int mostLinksFollowed = 40;
+    std::string current = path;
+    for (int followed = 0; followed <= mostLinksFollowed; ++followed) {
+        struct stat status {};
+        if (::lstat(current.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return current;
+        const std::optional<std::string> content = linkContent(current);
+        if (!content || content->empty()) return std::nullopt;
+        current = content->front() == '/' ? *content : folderOf(current) + "/" + *content;
+    }
+    return std::nullopt;
+}
+
 // Makes the renamed file durable: its folder's entry is flushed too.
 void syncFolder(const std::string& folder) {
     FileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -97,10 +142,7 @@ std::optional<Bytes> readFileStart(const char* path, std::size_t count) {
     if (bytes.empty()) return std::nullopt;
     const ssize_t n = readFully(fd.get(), bytes.data(), count);
     if (n < 0) return std::nullopt;
-    if (static_cast<std::size_t>(n) == count) return bytes;
-    Bytes shorter = Bytes::tryOfSize(static_cast<std::size_t>(n));
-    if (n > 0) std::copy(bytes.data(), bytes.data() + n, shorter.data());
-    return shorter;
+    return firstBytes(std::move(bytes), static_cast<std::size_t>(n));
 }
 
 std::optional<Bytes> readWholeFile(const char* path) {
@@ -118,26 +160,35 @@ std::optional<FileIdentity> fileIdentity(const char* path) {
 std::optional<IdentifiedFile> readIdentifiedFile(const char* path) {
     FileDescriptor fd = openForReading(path);
     struct stat status {};
-    if (!fd.valid() || ::fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+    if (!fd.valid() || ::fstat(fd.get(), &status) != 0) return std::nullopt;
     const auto size = static_cast<std::uint64_t>(status.st_size);
     if (size == 0 || size > static_cast<std::uint64_t>(INT32_MAX) || !memoryCanHold(size)) return std::nullopt;
     Bytes bytes = Bytes::tryOfSize(static_cast<std::size_t>(size));
     if (bytes.empty()) return std::nullopt;
-    // A file cut short while it is read is no longer the file that was asked for.
-    if (readFully(fd.get(), bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) return std::nullopt;
-    IdentifiedFile file{std::move(bytes), identityOf(status)};
+    // A file cut short while it is read gives the bytes that arrived, which
+    // decode as far as they go, like a file that was short from the start.
+    // Its identity is then of no use: the bytes are not what the file holds.
+    const ssize_t n = readFully(fd.get(), bytes.data(), bytes.size());
+    if (n <= 0) return std::nullopt;
+    IdentifiedFile file{firstBytes(std::move(bytes), static_cast<std::size_t>(n)), identityOf(status)};
     struct stat after {};
-    if (::fstat(fd.get(), &after) != 0 || identityOf(after) != *file.identity) file.identity.reset();
+    if (static_cast<std::uint64_t>(n) != size || ::fstat(fd.get(), &after) != 0 || identityOf(after) != *file.identity) {
+        file.identity.reset();
+    }
     return file;
 }
 
 bool replaceFileAtomically(const char* path, ByteView data) {
-    const std::string target(path);
+    // Replacing a link by a regular file would leave the file it leads to
+    // as it was, while the save seemed to succeed.
+    const std::optional<std::string> resolved = pathBehindLinks(path);
+    if (!resolved) return false;
+    const std::string& target = *resolved;
     struct stat status {};
-    const bool exists = ::stat(path, &status) == 0;
+    const bool exists = ::stat(target.c_str(), &status) == 0;
     // Read-only means no write bit; the bits count even for a user whom the
     // system would let write anyway.
-    const bool readOnly = (status.st_mode & 0222) == 0 || ::access(path, W_OK) != 0;
+    const bool readOnly = (status.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0;
     if (exists && (!S_ISREG(status.st_mode) || readOnly)) return false;
 
     std::string temporary = folderOf(target) + "/.squarepic-XXXXXX";
@@ -151,7 +202,7 @@ bool replaceFileAtomically(const char* path, ByteView data) {
     }();
     const bool written = ::fchmod(fd.get(), mode) == 0 && writeFully(fd.get(), data.data, data.size) &&
                          ::fsync(fd.get()) == 0 && fd.close();
-    if (!written || ::rename(temporary.c_str(), path) != 0) {
+    if (!written || ::rename(temporary.c_str(), target.c_str()) != 0) {
         ::unlink(temporary.c_str());
         return false;
     }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -100,6 +101,15 @@ std::optional<std::size_t> readFully(HANDLE file, std::uint8_t* into, std::size_
     return done;
 }
 
+// The first count bytes of bytes: bytes itself when it holds no more, else
+// a block of their own (empty when count is 0 or no block can be had).
+Bytes firstBytes(Bytes bytes, std::size_t count) {
+    if (count == bytes.size()) return bytes;
+    Bytes first = Bytes::tryOfSize(count);
+    if (!first.empty()) std::copy(bytes.data(), bytes.data() + count, first.data());
+    return first;
+}
+
 bool writeFully(HANDLE file, const std::uint8_t* from, std::size_t count) {
     std::size_t done = 0;
     while (done < count) {
@@ -109,6 +119,29 @@ bool writeFully(HANDLE file, const std::uint8_t* from, std::size_t count) {
         done += n;
     }
     return true;
+}
+
+// The path a save writes to. An existing file is named by its final path,
+// which no symbolic link or junction stands in: replacing a link would
+// leave the file it leads to as it was. A path where nothing is yet stays
+// as it is. Nothing for a link that leads nowhere, whose target the system
+// does not name: refused rather than turned into a file.
+std::optional<std::wstring> pathBehindLinks(const std::wstring& path) {
+    FileHandle file(::CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!file.valid()) {
+        const DWORD attributes = ::GetFileAttributesW(path.c_str());
+        const bool isLink = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+        return isLink ? std::nullopt : std::optional<std::wstring>(path);
+    }
+    const DWORD length = ::GetFinalPathNameByHandleW(file.get(), nullptr, 0, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    if (length == 0) return std::nullopt;
+    std::wstring finalPath(length, L'\0');
+    const DWORD written =
+        ::GetFinalPathNameByHandleW(file.get(), finalPath.data(), length, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    if (written == 0 || written >= length) return std::nullopt;
+    finalPath.resize(written);
+    return finalPath;
 }
 
 // Everything up to and including the last separator or drive colon: the
@@ -144,10 +177,7 @@ std::optional<Bytes> readFileStart(const char* path, std::size_t count) {
     if (bytes.empty()) return std::nullopt;
     const auto n = readFully(file.get(), bytes.data(), count);
     if (!n) return std::nullopt;
-    if (*n == count) return bytes;
-    Bytes shorter = Bytes::tryOfSize(*n);
-    std::copy(bytes.data(), bytes.data() + *n, shorter.data());
-    return shorter;
+    return firstBytes(std::move(bytes), *n);
 }
 
 std::optional<Bytes> readWholeFile(const char* path) {
@@ -178,15 +208,21 @@ std::optional<IdentifiedFile> readIdentifiedFile(const char* path) {
     Bytes bytes = Bytes::tryOfSize(static_cast<std::size_t>(size));
     if (bytes.empty()) return std::nullopt;
     // Nobody can write the file while it is open for reading here, so the
-    // identity before the read is that of the bytes read.
+    // identity before the read is that of the bytes read, unless they were
+    // cut short.
     std::optional<FileIdentity> identity = identityOf(file.get());
-    // A file cut short while it is read is no longer the file that was asked for.
-    if (readFully(file.get(), bytes.data(), bytes.size()) != bytes.size()) return std::nullopt;
-    return IdentifiedFile{std::move(bytes), identity};
+    // A file cut short while it is read gives the bytes that arrived, which
+    // decode as far as they go, like a file that was short from the start.
+    const auto n = readFully(file.get(), bytes.data(), bytes.size());
+    if (!n || *n == 0) return std::nullopt;
+    if (*n != size) identity.reset();
+    return IdentifiedFile{firstBytes(std::move(bytes), *n), identity};
 }
 
 bool replaceFileAtomically(const char* path, ByteView data) {
-    const auto target = widePath(path);
+    const auto given = widePath(path);
+    if (!given) return false;
+    const auto target = pathBehindLinks(*given);
     if (!target) return false;
     const DWORD attributes = ::GetFileAttributesW(target->c_str());
     const bool exists = attributes != INVALID_FILE_ATTRIBUTES;

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <atomic>
+#include <optional>
 
 #include "platform/win32/wide_text.h"
 #include "window/controls.h"
@@ -266,7 +267,11 @@ HWND createControl(HINSTANCE instance, HWND mainWindow, std::size_t index) {
 }
 
 // Each group box comes after its controls in the description, so the
-// description is built from its end: the containers exist first.
+// description is built from its end: the containers exist first. Win32
+// puts each new child below its siblings, which would leave the stacking
+// upside down; each control is then sent to the bottom in the order
+// listed, so the first listed lies on top, where overlapping controls are
+// seen and clicked.
 bool createControls(HINSTANCE instance, HWND mainWindow) {
     const WindowDescription& description = mainWindowDescription();
     if (description.controlCount > maxControls) return false;
@@ -276,7 +281,42 @@ bool createControls(HINSTANCE instance, HWND mainWindow) {
         if (control == nullptr) return false;
         controlWindows[i] = control;
     }
+    for (std::size_t i = 0; i < description.controlCount; ++i) {
+        if (HWND control = controlWindows[i]) {
+            ::SetWindowPos(control, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        }
+    }
     return true;
+}
+
+// The control's place in the description, or none for a window that is no
+// control of it.
+std::optional<std::size_t> controlIndexOf(HWND window) {
+    const WindowDescription& description = mainWindowDescription();
+    for (std::size_t i = 0; i < description.controlCount && i < maxControls; ++i) {
+        if (window != nullptr && controlWindows[i] == window) return i;
+    }
+    return std::nullopt;
+}
+
+bool takesTabFocus(std::size_t index) {
+    HWND control = controlWindows[index];
+    return control != nullptr && mainWindowDescription().controls[index].tabStop && ::IsWindowVisible(control) &&
+           ::IsWindowEnabled(control);
+}
+
+// The control Tab moves to from the given one: the Tab order reads the
+// description from its end (slider, size box, buttons, as the eye reads
+// them). From no control, Tab goes to the first and Shift+Tab to the last.
+std::optional<std::size_t> nextTabStop(std::optional<std::size_t> from, bool backwards) {
+    const std::size_t count = mainWindowDescription().controlCount;
+    // Without a control to start from, the walk starts just outside the ends.
+    const std::size_t start = from ? *from : (backwards ? count - 1 : count);
+    for (std::size_t step = 1; step <= count; ++step) {
+        const std::size_t index = backwards ? (start + step) % count : (start + count - step) % count;
+        if (takesTabFocus(index)) return index;
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -312,6 +352,25 @@ HWND controlWindow(std::string_view name) {
         if (description.controls[i].name == name) return controlWindows[i];
     }
     return nullptr;
+}
+
+// The dialog manager moves the focus in stacking order, which is the
+// reverse of the Tab order once the first listed control lies on top; so
+// Tab is handled here, and the dialog manager keeps the other keys.
+bool moveFocusOnTab(HWND mainWindow, const MSG& message) {
+    if (message.message != WM_KEYDOWN || message.wParam != VK_TAB) return false;
+    if (message.hwnd != mainWindow && !::IsChild(mainWindow, message.hwnd)) return false;
+    if (::GetKeyState(VK_CONTROL) < 0 || ::GetKeyState(VK_MENU) < 0) return false;
+    const std::optional<std::size_t> next = nextTabStop(controlIndexOf(message.hwnd), ::GetKeyState(VK_SHIFT) < 0);
+    if (!next) return true;
+    HWND control = controlWindows[*next];
+    ::SetFocus(control);
+    // As the dialog manager does: an edit box takes the focus with its
+    // whole text selected, so typing replaces it.
+    if (mainWindowDescription().controls[*next].kind == ControlKind::EditBox) {
+        ::SendMessageW(control, EM_SETSEL, 0, -1);
+    }
+    return true;
 }
 
 void forgetControls() {

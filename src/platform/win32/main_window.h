@@ -19,6 +19,10 @@ HWND createMainWindow(HINSTANCE instance);
 // The control's window, or null.
 HWND controlWindow(std::string_view name);
 
+// Moves the focus for a Tab or Shift+Tab key press in the window, in the
+// Tab order of the controls; false for every other message.
+bool moveFocusOnTab(HWND mainWindow, const MSG& message);
+
 // Forgets the controls' windows once the main window is destroyed.
 void forgetControls();
 

@@ -59,12 +59,15 @@ void Win32Host::showMainWindowCentred() {
     ::UpdateWindow(window_);
 }
 
-// The dialog keys give Tab its moves between the controls and turn Esc
-// into the window's IDCANCEL, which closes it.
+// Tab moves between the controls in their Tab order; the dialog keys turn
+// Esc into the window's IDCANCEL, which closes it.
 void Win32Host::runMessageLoop() {
     MSG message;
     while (::GetMessageW(&message, nullptr, 0, 0) > 0) {
-        if (window_ != nullptr && ::IsWindow(window_) && ::IsDialogMessageW(window_, &message)) continue;
+        if (window_ != nullptr && ::IsWindow(window_) &&
+            (moveFocusOnTab(window_, message) || ::IsDialogMessageW(window_, &message))) {
+            continue;
+        }
         ::TranslateMessage(&message);
         ::DispatchMessageW(&message);
     }
