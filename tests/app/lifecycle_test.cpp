@@ -64,7 +64,8 @@ void firstRoutine() { called.emplace_back("first"); }
 void secondRoutine() { called.emplace_back("second"); }
 
 WindowHooks recordingHooks(RecordingHost& host) {
-    return {[] { return true; }, [&host] { host.calls.emplace_back("windowReady"); }};
+    return {[] { return true; }, [&host] { host.calls.emplace_back("windowReady"); },
+            [&host] { host.calls.emplace_back("windowShown"); }};
 }
 
 TEST(StartProgram, RunsTheStartUpAndShutdownOrder) {
@@ -72,8 +73,8 @@ TEST(StartProgram, RunsTheStartUpAndShutdownOrder) {
     EXPECT_EQ(startProgram(host, recordingHooks(host)), 0);
     const std::vector<std::string> expected = {
         "initialiseDragDrop", "programFilePath",  "createMainWindow",  "windowReady",
-        "mainWindowExists",   "showMainWindowCentred", "runMessageLoop", "releaseComponents",
-        "uninitialiseDragDrop",
+        "mainWindowExists",   "showMainWindowCentred", "windowShown", "runMessageLoop",
+        "releaseComponents",  "uninitialiseDragDrop",
     };
     EXPECT_EQ(host.calls, expected);
     EXPECT_TRUE(exitRoutineList().empty());
