@@ -8,7 +8,9 @@ const wchar_t mainWindowName[] = L"修改图片大小";
 
 namespace {
 
-constexpr DWORD startTime = 30000;
+// A window normally shows within a second; under qemu's emulation of a
+// 32-bit machine a first start takes minutes.
+constexpr DWORD startTime = 300000;
 constexpr DWORD closeTime = 10000;
 
 }  // namespace
