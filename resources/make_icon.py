@@ -13,16 +13,22 @@ a 16-byte directory entry per image, then each image as a 40-byte bitmap
 header, its colour bytes (bottom row first) and its AND mask (rows padded
 to 4 bytes). The PNG holds the 64 x 64 image.
 
-Usage: make_icon.py ICON_FILE PNG_FILE
+Given a third argument, the script also writes the icon theme's folders
+for a desktop's menus and file managers: HICOLOR_FOLDER/NxN/apps/squarepic.png
+for each size of ICON_SIZES and of THEME_SIZES.
+
+Usage: make_icon.py ICON_FILE PNG_FILE [HICOLOR_FOLDER]
 """
 
 import math
+import os
 import struct
 import sys
 import zlib
 
 DESIGN_SIZE = 64
 ICON_SIZES = (16, 24, 32, 48, 64)
+THEME_SIZES = (128,)
 SAMPLES = 4
 
 # Colours as (red, green, blue).
@@ -170,8 +176,17 @@ def png_file(rows):
             + chunk(b"IEND", b""))
 
 
+def write_theme_folders(folder, images):
+    """The icon theme's layout: one PNG per size, NxN/apps/squarepic.png."""
+    for rows in images:
+        size_folder = os.path.join(folder, f"{len(rows)}x{len(rows)}", "apps")
+        os.makedirs(size_folder, exist_ok=True)
+        with open(os.path.join(size_folder, "squarepic.png"), "wb") as out:
+            out.write(png_file(rows))
+
+
 def main(arguments):
-    if len(arguments) != 3:
+    if len(arguments) not in (3, 4):
         sys.stderr.write(__doc__)
         return 2
     images = [draw(size) for size in ICON_SIZES]
@@ -179,6 +194,8 @@ def main(arguments):
         out.write(icon_file(images))
     with open(arguments[2], "wb") as out:
         out.write(png_file(images[-1]))
+    if len(arguments) == 4:
+        write_theme_folders(arguments[3], images + [draw(size) for size in THEME_SIZES])
     return 0
 
 

@@ -44,7 +44,9 @@ void initialiseRuntime(Host& host, const WindowHooks& hooks) {
 void loadMainWindow(Host& host, const WindowHooks& hooks) {
     if (!host.createMainWindow()) fatalStop(gbk::windowLoadFailed);
     if (hooks.windowReady) hooks.windowReady();
-    if (host.mainWindowExists()) host.showMainWindowCentred();
+    if (!host.mainWindowExists()) return;
+    host.showMainWindowCentred();
+    if (hooks.windowShown) hooks.windowShown();
 }
 
 }  // namespace

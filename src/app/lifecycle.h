@@ -24,6 +24,9 @@ struct WindowHooks {
     std::function<bool()> readDescription;
     // Raised once, after every control exists and before the window shows.
     std::function<void()> windowReady;
+    // Raised once, after the window has been shown and before the message
+    // loop runs.
+    std::function<void()> windowShown;
 };
 
 // The program's life from start-up to the end of the message loop. Returns

@@ -1,11 +1,13 @@
 #include "window/controls.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "app/fatal.h"
 #include "imaging/canvas.h"
 #include "imaging/display.h"
 #include "window/description.h"
+#include "window/drop_target.h"
 #include "window/picture_box.h"
 
 namespace {
@@ -213,7 +215,7 @@ int showFileDialog(std::string_view dialogControl) {
     return 1;
 }
 
-WindowHooks mainWindowHooks(Host& host, const HandlerTable& handlers) {
+WindowHooks mainWindowHooks(Host& host, const HandlerTable& handlers, std::vector<std::string> givenFiles) {
     WindowHooks hooks;
     hooks.readDescription = [&host, handlers] {
         layer().host = &host;
@@ -227,6 +229,7 @@ WindowHooks mainWindowHooks(Host& host, const HandlerTable& handlers) {
         layer().windowMade = true;
         dispatch({}, WindowEvent::Ready);
     };
+    hooks.windowShown = [files = std::move(givenFiles)] { dropGivenFiles(files); };
     return hooks;
 }
 

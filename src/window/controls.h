@@ -2,8 +2,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "app/byte_view.h"
 #include "app/bytes.h"
@@ -63,8 +65,9 @@ struct HandlerTable {
 
 // What a front end hands to startProgram: the description is "read" by
 // attaching the host to the control layer; windowReady raises the bound
-// handler.
-WindowHooks mainWindowHooks(Host& host, const HandlerTable& handlers);
+// handler; once the window shows, the files the program was given (UTF-8
+// absolute paths, see givenFilePaths) arrive as a drop of them.
+WindowHooks mainWindowHooks(Host& host, const HandlerTable& handlers, std::vector<std::string> givenFiles = {});
 
 // The host of the loaded window, or null before it is loaded and after it is gone.
 Host* windowHost();

@@ -27,8 +27,8 @@ bool offersAcceptedFormat(const DragData& data) {
            (accepts.acceptUrl && data.offersUrl()) || (accepts.acceptHtml && data.offersHtml());
 }
 
-void deliverFiles(const DragData& data) {
-    const Text paths = Text::copyOf(joinDroppedPaths(data.files()));
+void deliverFiles(const std::vector<std::string>& files) {
+    const Text paths = Text::copyOf(joinDroppedPaths(files));
     raiseFilesDropped(paths);
 }
 
@@ -96,6 +96,11 @@ DropAnswer drop(const DragData& data, DragKeys keys, AllowedEffects allowed) {
     DropAnswer answer;
     answer.effect = dropEffectRule(state().dragAccepted, keys, allowed);
     if (answer.effect == DropEffect::None) return answer;
-    if (mainWindowDescription().dropTarget.acceptFiles && data.offersFiles()) deliverFiles(data);
+    if (mainWindowDescription().dropTarget.acceptFiles && data.offersFiles()) deliverFiles(data.files());
     return answer;
+}
+
+void dropGivenFiles(const std::vector<std::string>& paths) {
+    if (paths.empty() || state().registeredWindow == 0) return;
+    if (mainWindowDescription().dropTarget.acceptFiles) deliverFiles(paths);
 }

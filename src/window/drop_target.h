@@ -59,3 +59,9 @@ DropEffect dragEnter(const DragData& data, DragKeys keys, AllowedEffects allowed
 DropEffect dragOver(DragKeys keys, AllowedEffects allowed);
 void dragLeave();
 DropAnswer drop(const DragData& data, DragKeys keys, AllowedEffects allowed);
+
+// Files handed to the program as it starts ("Open with" on a desktop, or
+// files dropped onto the program file) arrive as a drop of the same files
+// would: one filesDropped with the joined paths, while the window takes
+// drops. No files, nothing.
+void dropGivenFiles(const std::vector<std::string>& paths);

@@ -226,4 +226,32 @@ TEST(DropIntakeRun, TakesDropsFromReadyToClose) {
     EXPECT_TRUE(outputImage().empty());
 }
 
+const FakeHost* hostOfTheRun = nullptr;
+bool shownAtTheDrop = false;
+
+// A picture given on the command line is previewed from the first moment
+// of the message loop, as a drop of it would be; the window was already
+// showing when it arrived.
+TEST(DropIntakeRun, AGivenPictureOpensOnceTheWindowShows) {
+    const TestFolder folder;
+    const std::string picture = folder.write("orange.png", orangePng());
+    FakeHost& host = freshFakeHost();
+    hostOfTheRun = &host;
+    HandlerTable handlers = actionHandlers();
+    handlers.acceptDroppedFile = [](const Text& paths) {
+        shownAtTheDrop = hostOfTheRun->windowShown;
+        acceptDroppedFile(paths);
+    };
+    bool previewed = false;
+    std::string source;
+    host.script = {[&] {
+        previewed = previewShowsTheOrangePicture();
+        source = std::string(sourcePath().view());
+    }};
+    EXPECT_EQ(startProgram(host, mainWindowHooks(host, handlers, {picture})), 0);
+    EXPECT_TRUE(shownAtTheDrop);
+    EXPECT_TRUE(previewed);
+    EXPECT_EQ(source, picture);
+}
+
 }  // namespace

@@ -65,7 +65,8 @@ void firstRoutine() { called.emplace_back("first"); }
 void secondRoutine() { called.emplace_back("second"); }
 
 WindowHooks recordingHooks(RecordingHost& host) {
-    return {[] { return true; }, [&host] { host.calls.emplace_back("windowReady"); }};
+    return {[] { return true; }, [&host] { host.calls.emplace_back("windowReady"); },
+            [&host] { host.calls.emplace_back("windowShown"); }};
 }
 
 TEST(StartProgram, RunsTheStartUpAndShutdownOrder) {
@@ -73,8 +74,8 @@ TEST(StartProgram, RunsTheStartUpAndShutdownOrder) {
     EXPECT_EQ(startProgram(host, recordingHooks(host)), 0);
     const std::vector<std::string> expected = {
         "initialiseDragDrop", "programFilePath",  "createMainWindow",  "windowReady",
-        "mainWindowExists",   "showMainWindowCentred", "runMessageLoop", "releaseComponents",
-        "uninitialiseDragDrop",
+        "mainWindowExists",   "showMainWindowCentred", "windowShown", "runMessageLoop",
+        "releaseComponents",  "uninitialiseDragDrop",
     };
     EXPECT_EQ(host.calls, expected);
     EXPECT_TRUE(exitRoutineList().empty());
@@ -141,7 +142,7 @@ void startWith(bool descriptionReadable, bool windowCreates) {
     registerExitRoutine(announceRelease);
     RecordingHost host;
     host.windowCreates = windowCreates;
-    startProgram(host, {[descriptionReadable] { return descriptionReadable; }, nullptr});
+    startProgram(host, {[descriptionReadable] { return descriptionReadable; }, nullptr, nullptr});
 }
 
 TEST(StartProgramDeathTest, AnUnreadableDescriptionStopsTheProgram) {

@@ -57,9 +57,10 @@ QImage RunningProgram::previewClient() const {
 
 int runProgram(const std::function<void(RunningProgram&)>& steps) { return runProgram(steps, actionHandlers()); }
 
-int runProgram(const std::function<void(RunningProgram&)>& steps, const HandlerTable& handlers) {
+int runProgram(const std::function<void(RunningProgram&)>& steps, const HandlerTable& handlers,
+               const std::vector<std::string>& givenFiles) {
     QtHost host;
-    WindowHooks hooks = mainWindowHooks(host, handlers);
+    WindowHooks hooks = mainWindowHooks(host, handlers, givenFiles);
     hooks.windowReady = [ready = hooks.windowReady] {
         restoreDescribedState();
         ready();

@@ -47,9 +47,11 @@ private:
 // Runs the whole life of the program as main does, with steps inside its
 // message loop; the window is closed after them unless they closed it.
 // Returns the program's exit code.
-// The handlers are the program's own unless a test passes others.
+// The handlers are the program's own unless a test passes others; the
+// given files are those named on the program's command line.
 int runProgram(const std::function<void(RunningProgram&)>& steps);
-int runProgram(const std::function<void(RunningProgram&)>& steps, const HandlerTable& handlers);
+int runProgram(const std::function<void(RunningProgram&)>& steps, const HandlerTable& handlers,
+               const std::vector<std::string>& givenFiles = {});
 
 // Answers the modal dialogs that open while it lives, in the order given:
 // each answer is called with the next modal widget once it is shown, from

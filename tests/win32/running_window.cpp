@@ -2,15 +2,15 @@
 
 #include <commctrl.h>
 
-#include <vector>
-
 #include "window_input.h"
 
 const wchar_t mainWindowName[] = L"修改图片大小";
 
 namespace {
 
-constexpr DWORD startTime = 30000;
+// A window normally shows within a second; under qemu's emulation of a
+// 32-bit machine a first start takes minutes.
+constexpr DWORD startTime = 300000;
 constexpr DWORD closeTime = 10000;
 
 }  // namespace
@@ -63,11 +63,13 @@ WindowControls controlsOf(HWND main) {
 
 }  // namespace
 
-RunningWindow::RunningWindow() {
+RunningWindow::RunningWindow(const std::vector<std::wstring>& arguments, const std::wstring& workingFolder) {
     std::wstring commandLine = L"\"" + programPath() + L"\"";
+    for (const std::wstring& argument : arguments) commandLine += L" \"" + argument + L"\"";
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
-    if (!::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+    const wchar_t* folder = workingFolder.empty() ? nullptr : workingFolder.c_str();
+    if (!::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, folder, &startup,
                           &process_)) {
         process_ = {};
         return;

@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 // The Windows program as the window tests drive it: started as a process of
 // its own, found by class and caption as another program finds it, and
@@ -28,9 +29,11 @@ struct WindowControls {
 
 class RunningWindow {
 public:
-    // Starts squarepic.exe from this test program's folder and waits for its
-    // main window; started() tells whether it appeared.
-    RunningWindow();
+    // Starts squarepic.exe from this test program's folder, with the
+    // arguments given (each quoted) and in the working folder given (this
+    // program's when empty), and waits for its main window; started()
+    // tells whether it appeared.
+    explicit RunningWindow(const std::vector<std::wstring>& arguments = {}, const std::wstring& workingFolder = {});
     // A program still running is asked to close, and ended if it will not.
     ~RunningWindow();
     RunningWindow(const RunningWindow&) = delete;

@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 #include <iterator>
+#include <string>
+#include <vector>
 
 #include "screenshot.h"
 #include "window_input.h"
@@ -35,6 +37,37 @@ TEST(ProgramFile, HoldsItsIconDrawnAtTheSmallAndTheLargeSize) {
         EXPECT_EQ(iconImageWidthFor(program, size), size);
     }
     ::FreeLibrary(program);
+}
+
+// A text of the program file's version resource, in its US English
+// Unicode block; empty when there is none.
+std::wstring versionText(const std::vector<BYTE>& resource, const wchar_t* name) {
+    const std::wstring key = std::wstring(L"\\StringFileInfo\\040904B0\\") + name;
+    void* text = nullptr;
+    UINT length = 0;
+    if (!::VerQueryValueW(resource.data(), key.c_str(), &text, &length) || length == 0) return {};
+    return std::wstring(static_cast<const wchar_t*>(text), length - 1);
+}
+
+// Explorer shows the product, its description, version and copyright in
+// the file's properties.
+TEST(ProgramFile, CarriesItsVersionResource) {
+    const std::wstring path = programPath();
+    const DWORD size = ::GetFileVersionInfoSizeW(path.c_str(), nullptr);
+    ASSERT_GT(size, 0u);
+    std::vector<BYTE> resource(size);
+    ASSERT_TRUE(::GetFileVersionInfoW(path.c_str(), 0, size, resource.data()));
+    VS_FIXEDFILEINFO* fixed = nullptr;
+    UINT fixedLength = 0;
+    ASSERT_TRUE(::VerQueryValueW(resource.data(), L"\\", reinterpret_cast<void**>(&fixed), &fixedLength));
+    const std::wstring version = versionText(resource, L"FileVersion");
+    EXPECT_EQ(version, std::to_wstring(HIWORD(fixed->dwFileVersionMS)) + L"." +
+                           std::to_wstring(LOWORD(fixed->dwFileVersionMS)) + L"." +
+                           std::to_wstring(HIWORD(fixed->dwFileVersionLS)));
+    EXPECT_EQ(versionText(resource, L"ProductName"), L"SquarePic");
+    EXPECT_EQ(versionText(resource, L"ProductVersion"), version);
+    EXPECT_NE(versionText(resource, L"FileDescription").find(L"square"), std::wstring::npos);
+    EXPECT_EQ(versionText(resource, L"LegalCopyright").rfind(L"Copyright", 0), 0u);
 }
 
 TEST_F(WindowLook, ShowsItsTextsAndTheGreenPreview) {

@@ -198,6 +198,24 @@ TEST_F(DropTargetWindow, PlainTextIsAcceptedAndGoesNowhere) {
     EXPECT_EQ(deliveredDrops(), std::vector<std::string>{"/p/a.png"});
 }
 
+// Files given at the start make the same event text as a drop of them.
+TEST_F(DropTargetWindow, GivenFilesArriveAsADropOfThemWould) {
+    const std::vector<std::vector<std::string>> givens = {
+        {"/p/a.png"},
+        {"/p/a.png", "/p/b.gif", "/q"},
+    };
+    for (const std::vector<std::string>& files : givens) {
+        deliveredDrops().clear();
+        dropGivenFiles(files);
+        dragAndDrop(FakeDragData::ofFiles(files));
+        ASSERT_EQ(deliveredDrops().size(), 2u);
+        EXPECT_EQ(deliveredDrops()[0], deliveredDrops()[1]);
+    }
+    deliveredDrops().clear();
+    dropGivenFiles({});
+    EXPECT_TRUE(deliveredDrops().empty());
+}
+
 TEST(DropTargetUnregistered, TakesNoDragBeforeTheWindowIsReadyOrOnceItCloses) {
     deliveredDrops().clear();
     FakeHost& host = freshFakeHost();
@@ -208,6 +226,7 @@ TEST(DropTargetUnregistered, TakesNoDragBeforeTheWindowIsReadyOrOnceItCloses) {
     raiseWindowDestroying();
     EXPECT_EQ(dragEnter(data, noKeys, everyEffect), DropEffect::None);
     EXPECT_EQ(drop(data, noKeys, everyEffect).effect, DropEffect::None);
+    dropGivenFiles({"/p/a.png"});
     EXPECT_TRUE(deliveredDrops().empty());
 }
 

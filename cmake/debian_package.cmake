@@ -1,0 +1,22 @@
+# The Debian package, made with CPack (scripts/package): the desktop program
+# and squarepic-cli with their desktop entry, icons and AppStream metadata,
+# as the install rules of src/ place them. dpkg-shlibdeps reads the
+# libraries the programs link against and names their packages.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME squarepic)
+set(CPACK_PACKAGE_VENDOR "the SquarePic developers")
+set(CPACK_PACKAGE_CONTACT "the SquarePic developers")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "square, resized copies of pictures")
+set(CPACK_PACKAGE_DESCRIPTION
+    "SquarePic makes square copies of pictures at a chosen edge length and saves them as
+24-bit bitmap files. It reads JPEG, PNG, BMP, GIF, icon, cursor and PCX files.
+Its window is in Chinese. squarepic-cli does the same on the command line.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The window's texts need a Chinese font; Qt's standard dialogs read in the
+# desktop's language with Qt's translations.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-wqy-microhei | fonts-noto-cjk, qt6-translations-l10n")
+include(CPack)
