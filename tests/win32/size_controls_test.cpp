@@ -51,9 +51,13 @@ TEST_F(WindowSizeControls, DraggingTheThumbMovesTheLabelAtEachStep) {
     for (int step = 0; step < 5; ++step) {
         mouse.x += 20;
         moveMouse(controls().slider, mouse);
-        const int position = thumbPosition(controls().slider);
-        EXPECT_GT(position, lastPosition);
-        EXPECT_EQ(windowText(controls().sizeLabel), sizeText(position));
+        // Wine also reports the real pointer's moves to the capturing
+        // slider, a little later; the thumb settles where the mouse is.
+        int position = 0;
+        EXPECT_TRUE(waitUntil([&] {
+            position = thumbPosition(controls().slider);
+            return position > lastPosition && windowText(controls().sizeLabel) == sizeText(position);
+        })) << "step " << step << ": thumb at " << position << ", before at " << lastPosition;
         lastPosition = position;
     }
     releaseMouse(controls().slider, mouse);

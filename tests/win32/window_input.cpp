@@ -152,14 +152,29 @@ RECT thumbRect(HANDLE process, HWND slider) {
     return rect;
 }
 
+namespace {
+
+// The pointer itself goes where the messages say the mouse is: a control
+// that holds the capture may also hear of the real pointer (Wine reports
+// its moves to the capturing window), and it must not be elsewhere.
+void placePointer(HWND control, POINT point) {
+    ::ClientToScreen(control, &point);
+    ::SetCursorPos(point.x, point.y);
+}
+
+}  // namespace
+
 void pressMouse(HWND control, POINT point) {
+    placePointer(control, point);
     ::SendMessageW(control, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(point.x, point.y));
 }
 
 void moveMouse(HWND control, POINT point) {
+    placePointer(control, point);
     ::SendMessageW(control, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(point.x, point.y));
 }
 
 void releaseMouse(HWND control, POINT point) {
+    placePointer(control, point);
     ::SendMessageW(control, WM_LBUTTONUP, 0, MAKELPARAM(point.x, point.y));
 }
