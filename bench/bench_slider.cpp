@@ -35,21 +35,13 @@ double millisecondsOf(const std::function<void()>& work) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-// The kernel's high-water mark of this process's resident memory, in MiB.
-double peakMemoryMiB() {
+// A memory field of this process's status in MiB: VmHWM, the kernel's
+// high-water mark of resident memory, or VmRSS, what is resident now.
+double memoryMiB(const std::string& field) {
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line)) {
-        if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
-    }
-    return 0;
-}
-
-double currentMemoryMiB() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+        if (line.rfind(field + ":", 0) == 0) return std::stod(line.substr(field.size() + 1)) / 1024.0;
     }
     return 0;
 }
@@ -98,10 +90,10 @@ void report(const char* name, const std::string& path, bench_pictures::FileBytes
     file = {};
     file.shrink_to_fit();
 
-    const double before = currentMemoryMiB();
+    const double before = memoryMiB("VmRSS");
     resetPeakMemory();
     const Drag drag = dragOver(path);
-    const double peak = peakMemoryMiB();
+    const double peak = memoryMiB("VmHWM");
     const double cold = coldStep(path);
 
     std::vector<double> later = drag.later;
