@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr std::size_t signatureLength = 8;
-
 // What the preview gets of a dropped file: a GIF's bytes, which the preview
 // plays, or the picture the file holds, decoded once for the preview and
 // kept for the squares to come. Neither when the file holds no picture.
@@ -22,10 +20,6 @@ struct DroppedPicture {
     Bytes gifBytes;
     DecodedPicture picture;
 };
-
-bool holdsGif(ByteView bytes) {
-    return bytes.size >= signatureLength && detectPictureKind({bytes.data, signatureLength}) == PictureKind::Gif;
-}
 
 DroppedPicture openDroppedPicture(const Text& path) {
     if (path.empty()) return {};

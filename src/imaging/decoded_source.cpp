@@ -74,19 +74,28 @@ private:
 
 DecodedSource* keptDecodedSource() { return static_cast<DecodedSource*>(keptSource()); }
 
+// What drawing a JPEG while it decodes gave: whether it was drawn, and the
+// decoded picture when it could be held whole.
+struct JpegDrawing {
+    bool drawn = false;
+    std::shared_ptr<const Picture> picture;
+};
+
 // A JPEG is drawn while it is decoded, its rows kept as they come: the
 // stretch overlaps the decode, and the picture is there for the next
-// square. Nothing, and a clean surface, when the decode fails.
-std::shared_ptr<const Picture> drawJpegWhileDecoding(ByteView data, WorkCanvas& canvas, std::int32_t edge) {
-    StreamedJpegRows rows(data, JpegRowsKept::All);
-    if (!rows.start()) return nullptr;
-    if (edge > 0) canvas.drawRows(rows, 0, 0, edge, edge);
-    std::optional<Picture> picture = rows.finish() ? rows.takePicture() : std::nullopt;
-    if (!picture) {
-        canvas.clear();
-        return nullptr;
+// square. One too large to be held whole is drawn with a few rows at a
+// time, and kept by nobody. A failed decode leaves a clean surface.
+JpegDrawing drawJpegWhileDecoding(ByteView data, WorkCanvas& canvas, std::int32_t edge) {
+    for (const JpegRowsKept kept : {JpegRowsKept::All, JpegRowsKept::Few}) {
+        StreamedJpegRows rows(data, kept);
+        if (!rows.start()) continue;
+        if (edge > 0) canvas.drawRows(rows, 0, 0, edge, edge);
+        if (!rows.finish()) break;
+        std::optional<Picture> picture = rows.takePicture();
+        return {true, picture ? std::make_shared<const Picture>(std::move(*picture)) : nullptr};
     }
-    return std::make_shared<const Picture>(std::move(*picture));
+    canvas.clear();
+    return {};
 }
 
 }  // namespace
@@ -108,8 +117,14 @@ bool drawSourceOnCanvas(const Text& path, WorkCanvas& canvas, std::int32_t edge)
     std::optional<IdentifiedFile> file = readIdentifiedFile(path.c_str());
     if (!file) return false;
     const bool jpeg = detectPictureKind(file->bytes.view()) == PictureKind::Jpeg;
-    std::shared_ptr<const Picture> picture =
-        jpeg ? drawJpegWhileDecoding(file->bytes.view(), canvas, edge) : decodePicture(file->bytes.view());
+    std::shared_ptr<const Picture> picture;
+    if (jpeg) {
+        const JpegDrawing drawing = drawJpegWhileDecoding(file->bytes.view(), canvas, edge);
+        if (!drawing.picture) return drawing.drawn;
+        picture = drawing.picture;
+    } else {
+        picture = decodePicture(file->bytes.view());
+    }
     file->bytes = Bytes();
     if (!picture) return false;
     // A file that changed while it was read has no identity to keep it by:

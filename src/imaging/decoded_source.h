@@ -24,6 +24,7 @@ void keepDecodedSource(const Text& path, const FileIdentity& identity, std::shar
 
 // Draws the picture of the file at path stretched to edge x edge at the
 // canvas's top left: the kept one while the file still has its identity,
-// else a new decode of the file, which is then kept. False when the file
+// else a new decode of the file, which is then kept (a JPEG too large to be
+// held whole is drawn as it decodes, and not kept). False when the file
 // holds no picture that can be had; nothing is kept then.
 bool drawSourceOnCanvas(const Text& path, WorkCanvas& canvas, std::int32_t edge);

@@ -22,3 +22,8 @@ PictureKind detectPictureKind(ByteView first) {
     if (b[0] == 0x0A && b[1] == 3 && b[2] == 1 && b[3] == 1) return PictureKind::Pcx1;
     return PictureKind::None;
 }
+
+bool holdsGif(ByteView bytes) {
+    constexpr std::size_t signatureLength = 8;
+    return bytes.size >= signatureLength && detectPictureKind({bytes.data, signatureLength}) == PictureKind::Gif;
+}

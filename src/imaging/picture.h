@@ -39,6 +39,10 @@ using PictureHandle = std::uint32_t;
 // six bytes are no picture.
 PictureKind detectPictureKind(ByteView firstBytes);
 
+// Whether a picture file's bytes hold a GIF, recognised from the first
+// eight bytes as decoding recognises pictures.
+bool holdsGif(ByteView bytes);
+
 // Decodes a picture file (path in UTF-8) or a block of picture bytes and
 // registers it; 0 on any failure.
 PictureHandle loadPicture(const Text& path);

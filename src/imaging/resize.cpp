@@ -39,11 +39,6 @@ bool drawOnce(const Text& sourcePath, WorkCanvas& canvas, std::int32_t edge) {
     return drawStreamedJpeg(sourcePath, canvas, edge) || drawLoadedPicture(sourcePath, canvas, edge);
 }
 
-// A JPEG too large to be held decoded is still drawn as it is decoded.
-bool drawKept(const Text& sourcePath, WorkCanvas& canvas, std::int32_t edge) {
-    return drawSourceOnCanvas(sourcePath, canvas, edge) || drawStreamedJpeg(sourcePath, canvas, edge);
-}
-
 bool makeSquare(const Text& sourcePath, std::int32_t edge, DrawSource draw) {
     WorkCanvas& canvas = workCanvas();
     canvas.setSize(edge, edge);
@@ -61,7 +56,9 @@ bool makeSquare(const Text& sourcePath, std::int32_t edge, DrawSource draw) {
 
 }  // namespace
 
-bool resizeToSquare(const Text& sourcePath, std::int32_t edge) { return makeSquare(sourcePath, edge, drawKept); }
+bool resizeToSquare(const Text& sourcePath, std::int32_t edge) {
+    return makeSquare(sourcePath, edge, drawSourceOnCanvas);
+}
 
 bool resizeToSquareOnce(const Text& sourcePath, std::int32_t edge) {
     return makeSquare(sourcePath, edge, drawOnce);

@@ -7,19 +7,6 @@
 #include "imaging/render_picture.h"
 #include "imaging/stretch.h"
 
-namespace {
-
-constexpr std::size_t gifSignatureLength = 8;
-
-// Recognised as the decoders recognise pictures, so that exactly the bytes
-// that would decode as a still GIF go to the player instead.
-bool isGif(ByteView bytes) {
-    return bytes.size >= gifSignatureLength &&
-           detectPictureKind({bytes.data, gifSignatureLength}) == PictureKind::Gif;
-}
-
-}  // namespace
-
 Placement fitPlacement(std::int32_t clientWidth, std::int32_t clientHeight, std::int32_t pictureWidth,
                        std::int32_t pictureHeight) {
     Placement place{0, 0, clientWidth, clientHeight};
@@ -57,7 +44,8 @@ void PictureBox::setPicture(ByteView bytes) {
     // the player's bytes and surface go.
     player_.reset();
     picture_.reset();
-    if (isGif(bytes)) {
+    // Exactly the bytes that would decode as a still GIF go to the player.
+    if (holdsGif(bytes)) {
         player_ = GifPlayer::create(Bytes::copyOf(bytes), backgroundColour, [this] { requestRepaint(); });
     } else if (!bytes.empty()) {
         // The decoded picture keeps all it shows; the bytes are not needed

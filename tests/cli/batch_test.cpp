@@ -18,6 +18,7 @@
 #include "support/gif_pcx_files.h"
 #include "support/jpeg_png_files.h"
 #include "support/picture_reading.h"
+#include "tool_folder.h"
 
 namespace {
 
@@ -50,40 +51,14 @@ std::uint32_t patternPixel(std::int32_t width, std::int32_t x, std::int32_t y) {
     return bmp_icon_files::colourPattern(width, y + 1)[static_cast<std::size_t>(y * width + x)] & 0xFFFFFF;
 }
 
-class BatchCli : public testing::Test {
+class BatchCli : public ToolFolder {
 protected:
-    void SetUp() override {
-        const std::string test = testing::UnitTest::GetInstance()->current_test_info()->name();
-        folder_ = fs::temp_directory_path() / ("squarepic-batch-" + std::to_string(::getpid()) + "-" + test);
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
-    }
-    void TearDown() override { fs::remove_all(folder_); }
-
-    std::string path(const std::string& relative) const { return (folder_ / relative).string(); }
-
-    std::string write(const std::string& relative, const FileBytes& bytes) const {
-        fs::create_directories((folder_ / relative).parent_path());
-        std::ofstream(path(relative), std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        return path(relative);
-    }
-
-    FileBytes read(const std::string& relative) const {
-        std::ifstream in(path(relative), std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
-    }
-
     bool exists(const std::string& relative) const { return fs::exists(folder_ / relative); }
 
-    // Runs the tool with its output going to files.
+    // Runs the tool with its output going to files, and reads them.
     Finished run(const std::vector<std::string>& arguments) const {
-        std::string command = "'" SQUAREPIC_CLI "'";
-        for (const std::string& argument : arguments) command += " '" + argument + "'";
-        command += " >'" + path("stdout.txt") + "' 2>'" + path("stderr.txt") + "'";
-        const int status = std::system(command.c_str());
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readText(path("stdout.txt")),
-                readText(path("stderr.txt"))};
+        const int status = runTool(arguments);
+        return {status, readText(path("stdout.txt")), readText(path("stderr.txt"))};
     }
 
     // Runs the tool on a pseudo-terminal; out is everything it showed.
@@ -108,8 +83,6 @@ protected:
         result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         return result;
     }
-
-    fs::path folder_;
 };
 
 TEST_F(BatchCli, BitmapSquaresAreTheBytesThatSquareWrites) {

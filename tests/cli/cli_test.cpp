@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "support/bmp_icon_files.h"
+#include "tool_folder.h"
 #include "support/picture_reading.h"
 #include "support/gif_pcx_files.h"
 #include "support/jpeg_png_files.h"
@@ -24,36 +25,9 @@ using picture_reading::field32;
 namespace fs = std::filesystem;
 using FileBytes = std::vector<std::uint8_t>;
 
-class SquarepicCli : public testing::Test {
+class SquarepicCli : public ToolFolder {
 protected:
-    void SetUp() override {
-        folder_ = fs::temp_directory_path() / ("squarepic-cli-" + std::to_string(::getpid()));
-        fs::create_directories(folder_);
-    }
-    void TearDown() override { fs::remove_all(folder_); }
-
-    std::string path(const std::string& name) const { return (folder_ / name).string(); }
-
-    std::string write(const std::string& name, const FileBytes& bytes) const {
-        std::ofstream(path(name), std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-        return path(name);
-    }
-
-    // Runs the tool with its arguments quoted; its exit status.
-    int run(const std::vector<std::string>& arguments) const {
-        std::string command = "'" SQUAREPIC_CLI "'";
-        for (const std::string& argument : arguments) command += " '" + argument + "'";
-        command += " >" + path("stdout.txt") + " 2>" + path("stderr.txt");
-        const int status = std::system(command.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
-    FileBytes read(const std::string& name) const {
-        std::ifstream in(path(name), std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
-    }
-
-    fs::path folder_;
+    int run(const std::vector<std::string>& arguments) const { return runTool(arguments); }
 };
 
 TEST_F(SquarepicCli, DecodesEveryFormatAtItsOwnSize) {
