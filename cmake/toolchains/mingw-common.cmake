@@ -11,8 +11,9 @@ set(CMAKE_RC_COMPILER ${triple}-windres)
 # One self-contained program: libgcc, libstdc++ and winpthread linked in.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 
-# The cross-built libraries (libjpeg-turbo, libpng, GoogleTest) live in the
-# build tree's dependency cache unless SQUAREPIC_WIN_DEPS names another one.
+# The cross-built libraries (libjpeg-turbo, libpng, GoogleTest) are reached
+# through build-win-deps/, which scripts/install-windows-deps links to the
+# machine's cache, unless SQUAREPIC_WIN_DEPS names another folder.
 if(DEFINED ENV{SQUAREPIC_WIN_DEPS})
   set(dependencies "$ENV{SQUAREPIC_WIN_DEPS}/${CMAKE_SYSTEM_PROCESSOR}")
 else()
