@@ -5,12 +5,12 @@
 #include <cstdint>
 
 #include "imaging/decoders/decoders.h"
-#include "imaging/streamed_jpeg.h"
+#include "imaging/jpeg_row_source.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const ByteView bytes{data, size};
     decodeJpeg(bytes);
-    StreamedJpegRows rows(bytes);
+    JpegRowSource rows(bytes);
     if (rows.start()) {
         Raster square = *Raster::create(16, 16);
         stretchDraw(rows, square, 0, 0, 16, 16, StretchQuality::Smooth);

@@ -12,8 +12,8 @@
 #include <mutex>
 #include <thread>
 
-#include "cli/batch_file.h"
-#include "cli/batch_memory.h"
+#include "cli/batch_square.h"
+#include "cli/memory_budget.h"
 #include "cli/batch_plan.h"
 #include "cli/batch_progress.h"
 #include "cli/square_writers.h"

@@ -7,7 +7,7 @@
 #include "imaging/picture.h"
 #include "imaging/picture_rows.h"
 #include "imaging/render_picture.h"
-#include "imaging/streamed_jpeg.h"
+#include "imaging/jpeg_row_source.h"
 #include "imaging/stretch.h"
 
 namespace {
@@ -95,7 +95,7 @@ Surface canvasSurface(Raster& raster) { return Surface{raster, WorkCanvas::fillC
 // the stream cannot draw it.
 bool drawStreamedJpeg(ByteView data, Raster& square, const SquareLook& look) {
     if (detectPictureKind(data) != PictureKind::Jpeg) return false;
-    StreamedJpegRows rows(data);
+    JpegRowSource rows(data);
     if (!rows.start()) return false;
     drawRowsFitted(rows, square, look);
     return rows.finish();

@@ -6,7 +6,7 @@
 #include "app/working_state.h"
 #include "imaging/packed_rows.h"
 #include "imaging/picture_rows.h"
-#include "imaging/streamed_jpeg.h"
+#include "imaging/jpeg_row_source.h"
 
 namespace {
 
@@ -87,7 +87,7 @@ struct JpegDrawing {
 // time, and kept by nobody. A failed decode leaves a clean surface.
 JpegDrawing drawJpegWhileDecoding(ByteView data, WorkCanvas& canvas, std::int32_t edge) {
     for (const JpegRowsKept kept : {JpegRowsKept::All, JpegRowsKept::Few}) {
-        StreamedJpegRows rows(data, kept);
+        JpegRowSource rows(data, kept);
         if (!rows.start()) continue;
         if (edge > 0) canvas.drawRows(rows, 0, 0, edge, edge);
         if (!rows.finish()) break;

@@ -4,7 +4,7 @@
 #include "imaging/canvas.h"
 #include "imaging/decoded_source.h"
 #include "imaging/picture.h"
-#include "imaging/streamed_jpeg.h"
+#include "imaging/jpeg_row_source.h"
 #include "platform/files.h"
 
 namespace {
@@ -19,7 +19,7 @@ bool drawStreamedJpeg(const Text& sourcePath, WorkCanvas& canvas, std::int32_t e
     if (sourcePath.empty() || edge <= 0) return false;
     const std::optional<Bytes> file = readWholeFile(sourcePath.c_str());
     if (!file || detectPictureKind(file->view()) != PictureKind::Jpeg) return false;
-    StreamedJpegRows rows(file->view());
+    JpegRowSource rows(file->view());
     if (!rows.start()) return false;
     canvas.drawRows(rows, 0, 0, edge, edge);
     if (rows.finish()) return true;

@@ -1,6 +1,11 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+
+// The machine's physical memory in bytes; UINT64_MAX where the system does
+// not say, so that nothing is refused on its account.
+std::uint64_t physicalMemoryBytes();
 
 // Asks the system to back a large, freshly allocated block with huge pages,
 // where it has them: the first write to a big raster then costs a fraction

@@ -5,17 +5,17 @@
 #include <optional>
 
 #include "imaging/decoders/decoders.h"
-#include "imaging/decoders/jpeg_stream.h"
+#include "imaging/decoders/jpeg_scanlines.h"
 
 namespace {
 
 // The raster row that scanline number line goes to: the bottom row first.
-std::uint8_t* rasterRow(Bytes& raster, const JpegStream& stream, std::int32_t line) {
-    const std::size_t rowLength = std::size_t(stream.width()) * JpegStream::bytesPerPixel;
+std::uint8_t* rasterRow(Bytes& raster, const JpegScanlines& stream, std::int32_t line) {
+    const std::size_t rowLength = std::size_t(stream.width()) * JpegScanlines::bytesPerPixel;
     return raster.data() + std::size_t(stream.height() - 1 - line) * rowLength;
 }
 
-bool readAllRows(JpegStream& stream, Bytes& raster) {
+bool readAllRows(JpegScanlines& stream, Bytes& raster) {
     constexpr std::int32_t batch = 16;
     std::uint8_t* rows[batch];
     while (stream.nextRow() < stream.height()) {
@@ -30,9 +30,9 @@ bool readAllRows(JpegStream& stream, Bytes& raster) {
 }  // namespace
 
 std::optional<Picture> decodeJpeg(ByteView data) {
-    JpegStream stream(data);
-    if (!stream.start(JpegStream::bytesPerPixel)) return std::nullopt;
-    Bytes raster = Bytes::tryOfSize(std::size_t(stream.width()) * stream.height() * JpegStream::bytesPerPixel);
+    JpegScanlines stream(data);
+    if (!stream.start(JpegScanlines::bytesPerPixel)) return std::nullopt;
+    Bytes raster = Bytes::tryOfSize(std::size_t(stream.width()) * stream.height() * JpegScanlines::bytesPerPixel);
     if (raster.empty() || !readAllRows(stream, raster) || !stream.finish()) return std::nullopt;
 
     Picture picture;

@@ -11,7 +11,7 @@
 #include <string>
 #include <utility>
 
-#include "imaging/memory_budget.h"
+#include "imaging/allocation_limit.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "cli/batch_memory.h"
+#include "cli/memory_budget.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "cli/batch_memory.h"
-
-#include <unistd.h>
+#include "cli/memory_budget.h"
 
 #include <algorithm>
+
+#include "platform/memory.h"
 
 MemoryBudget::Reservation MemoryBudget::reserve(std::uint64_t bytes) {
     std::unique_lock<std::mutex> lock(mutex_);
@@ -26,8 +26,6 @@ void MemoryBudget::release(std::uint64_t bytes) {
 }
 
 std::uint64_t batchMemoryBudget() {
-    const long pages = sysconf(_SC_PHYS_PAGES);
-    const long pageSize = sysconf(_SC_PAGESIZE);
-    if (pages <= 0 || pageSize <= 0) return UINT64_MAX;
-    return static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize) / 2;
+    const std::uint64_t physical = physicalMemoryBytes();
+    return physical == UINT64_MAX ? physical : physical / 2;
 }

@@ -15,15 +15,15 @@
 
 struct JpegSession;
 
-class JpegStream {
+class JpegScanlines {
 public:
     static constexpr std::size_t bytesPerPixel = 3;  // blue, green, red
 
     // data must outlive the stream.
-    explicit JpegStream(ByteView data);
-    JpegStream(const JpegStream&) = delete;
-    JpegStream& operator=(const JpegStream&) = delete;
-    ~JpegStream();
+    explicit JpegScanlines(ByteView data);
+    JpegScanlines(const JpegScanlines&) = delete;
+    JpegScanlines& operator=(const JpegScanlines&) = delete;
+    ~JpegScanlines();
 
     // Reads the header and starts decompressing. False for data the library
     // cannot read, a picture beyond the limits, or one whose decode would

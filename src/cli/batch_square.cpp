@@ -1,4 +1,4 @@
-#include "cli/batch_file.h"
+#include "cli/batch_square.h"
 
 #include <algorithm>
 #include <filesystem>

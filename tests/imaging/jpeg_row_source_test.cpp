@@ -5,7 +5,7 @@
 
 #include "imaging/decoders/decoders.h"
 #include "imaging/render_picture.h"
-#include "imaging/streamed_jpeg.h"
+#include "imaging/jpeg_row_source.h"
 #include "support/jpeg_png_files.h"
 
 namespace {
@@ -23,7 +23,7 @@ jpeg_png_files::FileBytes jpegOf(JpegColours colours, bool progressive) {
 
 Raster drawnFromStream(const jpeg_png_files::FileBytes& file, std::int32_t edge, bool& wholeDecode) {
     Raster raster = *Raster::create(edge, edge);
-    StreamedJpegRows rows(jpeg_png_files::viewOf(file));
+    JpegRowSource rows(jpeg_png_files::viewOf(file));
     EXPECT_TRUE(rows.start());
     stretchDraw(rows, raster, 0, 0, edge, edge, StretchQuality::Smooth);
     wholeDecode = !rows.failed() && rows.finish();
@@ -65,7 +65,7 @@ TEST(StreamedJpeg, DrawsThePixelsOfTheDecodedPictureInOnePass) {
 TEST(StreamedJpeg, KeepingEveryRowGivesTheDecodedPicture) {
     for (bool progressive : {false, true}) {
         const auto file = jpegOf(JpegColours::Ycc, progressive);
-        StreamedJpegRows rows(jpeg_png_files::viewOf(file), JpegRowsKept::All);
+        JpegRowSource rows(jpeg_png_files::viewOf(file), JpegRowsKept::All);
         ASSERT_TRUE(rows.start());
         Raster raster = *Raster::create(30, 30);
         stretchDraw(rows, raster, 0, 0, 30, 30, StretchQuality::Smooth);
@@ -84,7 +84,7 @@ TEST(StreamedJpeg, KeepingEveryRowGivesTheDecodedPicture) {
 TEST(StreamedJpeg, FailsWhenRowsAreAskedForAfterLaterOnes) {
     const auto file = jpegOf(JpegColours::Ycc, false);
     Raster raster = *Raster::create(10, 10);
-    StreamedJpegRows rows(jpeg_png_files::viewOf(file));
+    JpegRowSource rows(jpeg_png_files::viewOf(file));
     ASSERT_TRUE(rows.start());
     // Mirrored vertically, the drawing wants the bottom row first.
     stretchDraw(rows, raster, 0, 10, 10, -10, StretchQuality::Smooth);

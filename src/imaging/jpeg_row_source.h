@@ -9,7 +9,7 @@
 
 #include "app/byte_view.h"
 #include "app/bytes.h"
-#include "imaging/decoders/jpeg_stream.h"
+#include "imaging/decoders/jpeg_scanlines.h"
 #include "imaging/picture.h"
 #include "imaging/stretch.h"
 
@@ -25,14 +25,14 @@ enum class JpegRowsKept { Few, All };
 // The decode runs ahead on a thread of its own, so that decoding and
 // stretching overlap. Rows are read by one reader at a time, top to bottom;
 // keeping a few rows, a row is gone once the reader is a batch past it.
-class StreamedJpegRows : public RowSource {
+class JpegRowSource : public RowSource {
 public:
-    explicit StreamedJpegRows(ByteView data, JpegRowsKept kept = JpegRowsKept::Few)
+    explicit JpegRowSource(ByteView data, JpegRowsKept kept = JpegRowsKept::Few)
         : stream_(data), keepsAll_(kept == JpegRowsKept::All) {}
-    StreamedJpegRows(const StreamedJpegRows&) = delete;
-    StreamedJpegRows& operator=(const StreamedJpegRows&) = delete;
+    JpegRowSource(const JpegRowSource&) = delete;
+    JpegRowSource& operator=(const JpegRowSource&) = delete;
     // Stops the decode where it is and waits for its thread.
-    ~StreamedJpegRows() override;
+    ~JpegRowSource() override;
 
     // False for data the JPEG decoder refuses, or for a picture whose rows
     // cannot all be kept when they are to be.
@@ -59,7 +59,7 @@ private:
     std::uint8_t* rowAddress(std::int32_t y) const;
     bool mayDecodeBatch(std::int32_t batch) const;
 
-    JpegStream stream_;  // the decoding thread's alone once it runs
+    JpegScanlines stream_;  // the decoding thread's alone once it runs
     const bool keepsAll_;
     std::int32_t width_ = 0;
     std::int32_t height_ = 0;

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "app/bytes.h"
-#include "cli/batch_memory.h"
+#include "cli/memory_budget.h"
 #include "cli/batch_options.h"
 #include "cli/batch_plan.h"
 

@@ -4,7 +4,7 @@
 // so the jump skips no destructor; after a jump the stream is failed for
 // good and its session is only destroyed.
 
-#include "imaging/decoders/jpeg_stream.h"
+#include "imaging/decoders/jpeg_scanlines.h"
 
 #include <algorithm>
 #include <csetjmp>
@@ -15,12 +15,12 @@
 #include <jpeglib.h>
 
 #include "imaging/limits.h"
-#include "imaging/memory_budget.h"
+#include "imaging/allocation_limit.h"
 
 namespace {
 
 constexpr std::size_t sourcePieceSize = 4096;
-constexpr std::size_t bytesPerOutputPixel = JpegStream::bytesPerPixel;
+constexpr std::size_t bytesPerOutputPixel = JpegScanlines::bytesPerPixel;
 constexpr std::size_t cmykBytesPerPixel = 4;
 
 // A progressive file may repeat scans without end, and every scan walks the
@@ -234,13 +234,13 @@ bool decodeRows(JpegSession& session, std::uint8_t* const* rows, std::int32_t co
 
 }  // namespace
 
-JpegStream::JpegStream(ByteView data) : session_(std::make_unique<JpegSession>()) {
+JpegScanlines::JpegScanlines(ByteView data) : session_(std::make_unique<JpegSession>()) {
     connectSession(*session_, data);
 }
 
-JpegStream::~JpegStream() = default;
+JpegScanlines::~JpegScanlines() = default;
 
-bool JpegStream::start(std::size_t keptBytesPerPixel) {
+bool JpegScanlines::start(std::size_t keptBytesPerPixel) {
     jpeg_decompress_struct& decompressor = session_->decompressor;
     if (setjmp(session_->abandon) != 0) return !(failed_ = true);
     jpeg_create_decompress(&decompressor);
@@ -254,22 +254,22 @@ bool JpegStream::start(std::size_t keptBytesPerPixel) {
     return true;
 }
 
-std::int32_t JpegStream::width() const { return static_cast<std::int32_t>(session_->decompressor.output_width); }
+std::int32_t JpegScanlines::width() const { return static_cast<std::int32_t>(session_->decompressor.output_width); }
 
-std::int32_t JpegStream::height() const { return static_cast<std::int32_t>(session_->decompressor.output_height); }
+std::int32_t JpegScanlines::height() const { return static_cast<std::int32_t>(session_->decompressor.output_height); }
 
-std::int32_t JpegStream::nextRow() const {
+std::int32_t JpegScanlines::nextRow() const {
     return static_cast<std::int32_t>(session_->decompressor.output_scanline);
 }
 
-bool JpegStream::readRows(std::uint8_t* const* rows, std::int32_t count) {
+bool JpegScanlines::readRows(std::uint8_t* const* rows, std::int32_t count) {
     if (failed_) return false;
     if (setjmp(session_->abandon) != 0) return !(failed_ = true);
     if (!decodeRows(*session_, rows, count)) failed_ = true;
     return !failed_;
 }
 
-bool JpegStream::finish() {
+bool JpegScanlines::finish() {
     if (failed_) return false;
     if (setjmp(session_->abandon) != 0) return !(failed_ = true);
     jpeg_finish_decompress(&session_->decompressor);

@@ -1,4 +1,4 @@
-#include "imaging/streamed_jpeg.h"
+#include "imaging/jpeg_row_source.h"
 
 #include <algorithm>
 #include <climits>
@@ -6,7 +6,7 @@
 
 #include "imaging/raster.h"
 
-StreamedJpegRows::~StreamedJpegRows() {
+JpegRowSource::~JpegRowSource() {
     {
         const std::lock_guard<std::mutex> lock(mutex_);
         stopping_ = true;
@@ -15,11 +15,11 @@ StreamedJpegRows::~StreamedJpegRows() {
     if (decoder_.joinable()) decoder_.join();
 }
 
-bool StreamedJpegRows::start() {
-    if (!stream_.start(keepsAll_ ? JpegStream::bytesPerPixel : 0)) return false;
+bool JpegRowSource::start() {
+    if (!stream_.start(keepsAll_ ? JpegScanlines::bytesPerPixel : 0)) return false;
     width_ = stream_.width();
     height_ = stream_.height();
-    rowBytes_ = static_cast<std::size_t>(width_) * JpegStream::bytesPerPixel;
+    rowBytes_ = static_cast<std::size_t>(width_) * JpegScanlines::bytesPerPixel;
     const std::int32_t rowsHeld = keepsAll_ ? height_ : rowsPerBatch * batchesAhead;
     rows_ = Bytes::tryOfSize(rowBytes_ * static_cast<std::size_t>(rowsHeld));
     if (rows_.empty()) return false;
@@ -30,19 +30,19 @@ bool StreamedJpegRows::start() {
 
 // Kept whole, the rows lie as in the Jpeg picture, bottom row first; else
 // each batch has its place in the ring.
-std::uint8_t* StreamedJpegRows::rowAddress(std::int32_t y) const {
+std::uint8_t* JpegRowSource::rowAddress(std::int32_t y) const {
     const std::int32_t place =
         keepsAll_ ? height_ - 1 - y : (y / rowsPerBatch) % batchesAhead * rowsPerBatch + y % rowsPerBatch;
     return const_cast<std::uint8_t*>(rows_.data()) + rowBytes_ * static_cast<std::size_t>(place);
 }
 
-bool StreamedJpegRows::mayDecodeBatch(std::int32_t batch) const {
+bool JpegRowSource::mayDecodeBatch(std::int32_t batch) const {
     return keepsAll_ || batch < releasedBatches_ + batchesAhead;
 }
 
 // Rows below the drawn part are still decoded, so a fault anywhere in the
 // data fails the drawing as it fails the whole decode.
-void StreamedJpegRows::decodeAhead() {
+void JpegRowSource::decodeAhead() {
     while (stream_.nextRow() < height_) {
         const std::int32_t first = stream_.nextRow();
         {
@@ -71,7 +71,7 @@ void StreamedJpegRows::decodeAhead() {
     changed_.notify_all();
 }
 
-PixelRow StreamedJpegRows::rowInPlace(std::int32_t y) const {
+PixelRow JpegRowSource::rowInPlace(std::int32_t y) const {
     std::unique_lock<std::mutex> lock(mutex_);
     const std::int32_t batch = y / rowsPerBatch;
     if (!keepsAll_ && batch < releasedBatches_) failed_ = true;
@@ -81,23 +81,23 @@ PixelRow StreamedJpegRows::rowInPlace(std::int32_t y) const {
             changed_.notify_all();
         }
         changed_.wait(lock, [&] { return decodedRows_ > y || decodeEnded_; });
-        if (decodedRows_ > y) return {rowAddress(y), static_cast<int>(JpegStream::bytesPerPixel)};
+        if (decodedRows_ > y) return {rowAddress(y), static_cast<int>(JpegScanlines::bytesPerPixel)};
         failed_ = true;
     }
-    return {failedRow_.data(), static_cast<int>(JpegStream::bytesPerPixel)};
+    return {failedRow_.data(), static_cast<int>(JpegScanlines::bytesPerPixel)};
 }
 
-void StreamedJpegRows::fetchRow(std::int32_t y, std::int32_t x, std::int32_t count, std::uint32_t* out) const {
-    const std::uint8_t* p = rowInPlace(y).bytes + JpegStream::bytesPerPixel * static_cast<std::size_t>(x);
+void JpegRowSource::fetchRow(std::int32_t y, std::int32_t x, std::int32_t count, std::uint32_t* out) const {
+    const std::uint8_t* p = rowInPlace(y).bytes + JpegScanlines::bytesPerPixel * static_cast<std::size_t>(x);
     for (std::int32_t i = 0; i < count; ++i, p += 3) out[i] = pixelFromBgr(p[0], p[1], p[2]);
 }
 
-bool StreamedJpegRows::failed() const {
+bool JpegRowSource::failed() const {
     const std::lock_guard<std::mutex> lock(mutex_);
     return failed_ || (decodeEnded_ && !decodeWell_);
 }
 
-bool StreamedJpegRows::finish() {
+bool JpegRowSource::finish() {
     if (!decoder_.joinable()) return false;
     {
         // Every batch is handed back, so the decode runs to its end.
@@ -110,7 +110,7 @@ bool StreamedJpegRows::finish() {
     return !failed_ && decodeWell_;
 }
 
-std::optional<Picture> StreamedJpegRows::takePicture() {
+std::optional<Picture> JpegRowSource::takePicture() {
     if (!keepsAll_ || decoder_.joinable() || !decodeWell_ || rows_.empty()) return std::nullopt;
     Picture picture;
     picture.kind = PictureKind::Jpeg;
