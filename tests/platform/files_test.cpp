@@ -132,11 +132,19 @@ bool isLink(const std::string& path) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
 }
 
+// Wine's ntdll exports its version; Windows' own does not.
+bool runningUnderWine() {
+    const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
+    return ntdll != nullptr && ::GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
 TEST_F(FilesTest, ASaveOverALinkWritesThroughToItsTarget) {
+    // Wine makes no symbolic links (it answers success and makes none), and
+    // asking 32-bit Wine for one under qemu's emulation brings Wine down.
+    if (runningUnderWine()) GTEST_SKIP() << "Wine makes no symbolic links";
     fs::create_directories(folder_ / "pictures");
     writeText(path("pictures/real.bmp"), "old content");
     constexpr DWORD allowUnprivileged = 0x2;  // SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE
-    // Wine answers success and makes no link.
     if (!::CreateSymbolicLinkW(wide(path("link.bmp")).c_str(), wide(path("pictures/real.bmp")).c_str(),
                                allowUnprivileged) ||
         !isLink(path("link.bmp"))) {
