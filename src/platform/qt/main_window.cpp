@@ -17,9 +17,23 @@
 
 namespace {
 
-// The platform's default GUI font on the system the layout was made for is
-// 12 pixels high; the places and sizes of the controls assume it.
+// The layout was made for the default GUI font of a Chinese Windows: a
+// Song face 12 pixels high, whose lines follow each other every 12 pixels.
+// The places and sizes of the controls assume it; the hint under the slider
+// fits its three lines into its 40 pixels only with lines that close. The
+// Song (Ming) face of AR PL UMing (Debian's fonts-arphic-uming) keeps them
+// as close; the usual sans-serif faces at that size need 14 pixels a line.
+// Like the Windows face, it carries drawn bitmaps for this size, which are
+// shown unsmoothed; its smoothed outlines come out faint and blurred.
+constexpr char guiFontFamily[] = "AR PL UMing CN";
 constexpr int guiFontPixels = 12;
+
+QFont guiFontFrom(QFont font) {
+    font.setFamilies({QString::fromLatin1(guiFontFamily)});
+    font.setPixelSize(guiFontPixels);
+    font.setStyleStrategy(QFont::NoAntialias);
+    return font;
+}
 
 // Shows the effect the core chose; None refuses the drag here.
 void answerDrag(QDragMoveEvent* event, DropEffect effect) {
@@ -40,9 +54,7 @@ MainWindow::MainWindow() {
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setFixedSize(description.clientWidth, description.clientHeight);
     setWindowIcon(QIcon(QStringLiteral(":/squarepic.ico")));
-    QFont guiFont = font();
-    guiFont.setPixelSize(guiFontPixels);
-    setFont(guiFont);
+    setFont(guiFontFrom(font()));
     createControls();
 }
 
