@@ -17,14 +17,14 @@
 
 namespace {
 
-// The layout was made for the default GUI font of a Chinese Windows: a
-// Song face 12 pixels high, whose lines follow each other every 12 pixels.
-// The places and sizes of the controls assume it; the hint under the slider
-// fits its three lines into its 40 pixels only with lines that close. The
-// Song (Ming) face of AR PL UMing (Debian's fonts-arphic-uming) keeps them
-// as close; the usual sans-serif faces at that size need 14 pixels a line.
-// Like the Windows face, it carries drawn bitmaps for this size, which are
-// shown unsmoothed; its smoothed outlines come out faint and blurred.
+// The layout was made for the default GUI font of a Chinese Windows, a Song
+// face 12 pixels high with lines 12 pixels apart: the places and sizes of
+// the controls assume it, and the hint under the slider fits its three
+// lines into its 40 pixels only with lines at most 13 pixels apart. The
+// Song (Ming) face of AR PL UMing (Debian's fonts-arphic-uming) has 12-pixel
+// lines; the usual sans-serif faces need 14. Like the Windows face it
+// carries drawn bitmaps for this size, shown unsmoothed; its smoothed
+// outlines come out faint and blurred.
 constexpr char guiFontFamily[] = "AR PL UMing CN";
 constexpr int guiFontPixels = 12;
 
