@@ -16,7 +16,10 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The window's texts need a Chinese font; Qt's standard dialogs read in the
-# desktop's language with Qt's translations.
+# The window's font is the Song face of AR PL UMing, whose lines are close
+# enough for the layout; dpkg-shlibdeps adds the libraries after it.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-arphic-uming")
+# Qt's standard dialogs use the desktop's font, best with a sans-serif
+# Chinese face, and read in the desktop's language with Qt's translations.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-wqy-microhei | fonts-noto-cjk, qt6-translations-l10n")
 include(CPack)

@@ -6,8 +6,10 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
+#include <algorithm>
 #include <gtest/gtest.h>
 
+#include "platform/qt/colours.h"
 #include "platform/qt/group_frame.h"
 #include "platform/qt/label_widget.h"
 #include "actions/actions.h"
@@ -21,6 +23,7 @@ namespace {
 using namespace control_names;
 
 constexpr std::uint32_t previewGreen = 0x00E080;  // RGB(0, 224, 128)
+constexpr std::uint32_t hintColour = 0xFF5080;    // RGB(255, 80, 128)
 constexpr char sizeLabelAtStart[] = "\xB5\xB1\xC7\xB0\xCD\xBC\xC6\xAC\xB4\xF3\xD0\xA1\xA3\xBA" "0";  // 当前图片大小：0
 constexpr char wrappedLabel[] = "\xB1\xEA\xC7\xA9" "3";  // 标签3
 
@@ -97,53 +100,70 @@ TEST(QtWindowStart, StacksTheFirstListedControlOnTop) {
     });
 }
 
-// The wrapped label draws its text on more than one line: ink in at least
-// two bands of rows separated by rows of bare background.
-TEST(QtWindowStart, WrapsTheHintLabelOverSeveralLines) {
-    runProgram([](RunningProgram& program) {
-        QWidget* label = program.controlWidget(wrappedLabel);
-        ASSERT_NE(label, nullptr);
-        const QImage image = label->grab().toImage();
-        const std::uint32_t background = label->palette().color(QPalette::Window).rgb() & 0xFFFFFFu;
-        int bands = 0;
-        bool previousRowInked = false;
-        for (int y = 0; y < image.height(); ++y) {
-            bool inked = false;
-            for (int x = 0; x < image.width() && !inked; ++x) inked = rgbAt(image, x, y) != background;
-            if (inked && !previousRowInked) ++bands;
-            previousRowInked = inked;
+// Whether any pixel in the rows from top up to bottom (exclusive) has the
+// colour.
+bool rowsHold(const QImage& image, int top, int bottom, std::uint32_t rgb) {
+    for (int y = std::max(top, 0); y < std::min(bottom, image.height()); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (rgbAt(image, x, y) == rgb) return true;
         }
-        EXPECT_GE(bands, 2);
-        auto* hint = dynamic_cast<LabelWidget*>(label);
+    }
+    return false;
+}
+
+// The hint reads whole, as on Windows: its first sentence wraps between two
+// Chinese characters, and its three lines, one line height apart, all lie
+// inside the label's 40 pixels, each showing ink of the label's colour,
+// with nothing cut off at the label's right edge.
+TEST(QtWindowStart, ShowsTheWholeHintInThreeLinesInsideItsLabel) {
+    runProgram([](RunningProgram& program) {
+        auto* hint = program.control<LabelWidget>(wrappedLabel);
         ASSERT_NE(hint, nullptr);
-        const QStringList lines = LabelWidget::wrappedLines(hint->text(), QFontMetrics(hint->font()), hint->width());
-        ASSERT_EQ(lines.size(), 2);
-        EXPECT_EQ(lines[1], QStringLiteral("最大到尺寸到420"));
+        const QFontMetrics metrics(hint->font());
+        EXPECT_EQ(LabelWidget::wrappedLines(hint->text(), metrics, hint->width()),
+                  (QStringList{QStringLiteral("可以直接拖入图片调"), QStringLiteral("整大小。"),
+                               QStringLiteral("最大到尺寸到420")}));
+        const int lineHeight = metrics.height();
+        EXPECT_LE(3 * lineHeight, hint->height());
+        const QImage image = program.window().grab(hint->geometry()).toImage();
+        ASSERT_EQ(image.size(), QSize(112, 40));
+        for (int line = 0; line < 3; ++line) {
+            EXPECT_TRUE(rowsHold(image, line * lineHeight, (line + 1) * lineHeight, hintColour)) << "line " << line;
+        }
+        EXPECT_FALSE(rowsHold(image, 3 * lineHeight, image.height(), hintColour));
+        const std::uint32_t background = buttonFaceOf(hint->palette()).rgb() & 0xFFFFFFu;
+        EXPECT_TRUE(allPixelsAre(image.copy(image.width() - 1, 0, 1, image.height()), background));
     });
 }
 
-// Lines break at the text's line breaks and wrap at spaces only: the hint's
-// first sentence, one Chinese word, keeps its line and is cut off there.
-TEST(QtLabel, WrapsAtLineBreaksAndSpaces) {
+// Lines break at the text's line breaks and wrap where the Unicode rules
+// allow: at spaces, and between Chinese characters, but never before a
+// closing full stop. A word wider than the line keeps its line.
+TEST(QtLabel, WrapsAtLineBreaksSpacesAndBetweenChineseCharacters) {
     QFont font;
     font.setPixelSize(12);
     const QFontMetrics metrics(font);
-    const int width = metrics.horizontalAdvance(QStringLiteral("two words"));
+    const int wordsWidth = metrics.horizontalAdvance(QStringLiteral("two words"));
+    const int nineCharacters = metrics.horizontalAdvance(QStringLiteral("可以直接拖入图片调"));
+    const int twelveCharacters = metrics.horizontalAdvance(QStringLiteral("可以直接拖入图片调整大小"));
     struct Case {
         QString text;
+        int width;
         QStringList lines;
     };
     const Case cases[] = {
-        {QStringLiteral("可以直接拖入图片调整大小。\r\n最大到尺寸到420"),
-         {QStringLiteral("可以直接拖入图片调整大小。"), QStringLiteral("最大到尺寸到420")}},
-        {QStringLiteral("two words two words"), {QStringLiteral("two words"), QStringLiteral("two words")}},
-        {QStringLiteral("one\ntwo"), {QStringLiteral("one"), QStringLiteral("two")}},
-        {QStringLiteral("averyveryverylongword x"), {QStringLiteral("averyveryverylongword"), QStringLiteral("x")}},
-        {QString(), {QString()}},
+        {QStringLiteral("可以直接拖入图片调整大小。\r\n最大到尺寸到420"), nineCharacters,
+         {QStringLiteral("可以直接拖入图片调"), QStringLiteral("整大小。"), QStringLiteral("最大到尺寸到420")}},
+        {QStringLiteral("可以直接拖入图片调整大小。"), twelveCharacters,
+         {QStringLiteral("可以直接拖入图片调整大"), QStringLiteral("小。")}},
+        {QStringLiteral("two words two words"), wordsWidth, {QStringLiteral("two words"), QStringLiteral("two words")}},
+        {QStringLiteral("one\ntwo"), wordsWidth, {QStringLiteral("one"), QStringLiteral("two")}},
+        {QStringLiteral("averyveryverylongword x"), wordsWidth, {QStringLiteral("averyveryverylongword"), QStringLiteral("x")}},
+        {QString(), wordsWidth, {QString()}},
     };
     for (const Case& each : cases) {
         SCOPED_TRACE(each.text.toStdString());
-        EXPECT_EQ(LabelWidget::wrappedLines(each.text, metrics, width), each.lines);
+        EXPECT_EQ(LabelWidget::wrappedLines(each.text, metrics, each.width), each.lines);
     }
 }
 

@@ -1,9 +1,6 @@
 #include "screenshot.h"
 
-#include <optional>
-
 #include "imaging/bitmap_file.h"
-#include "imaging/raster.h"
 
 namespace {
 
@@ -39,10 +36,14 @@ std::optional<Raster> screenPixels(const RECT& area) {
 
 }  // namespace
 
-bool saveScreenshot(HWND window, const std::wstring& path) {
+std::optional<Raster> screenPixelsOf(HWND window) {
     RECT area{};
-    if (!::GetWindowRect(window, &area)) return false;
-    const std::optional<Raster> pixels = screenPixels(area);
+    if (!::GetWindowRect(window, &area)) return std::nullopt;
+    return screenPixels(area);
+}
+
+bool saveScreenshot(HWND window, const std::wstring& path) {
+    const std::optional<Raster> pixels = screenPixelsOf(window);
     if (!pixels) return false;
     const Bytes file = encodeBitmapFile(*pixels);
     if (file.empty()) return false;

@@ -5,7 +5,14 @@
 #endif
 #include <windows.h>
 
+#include <optional>
 #include <string>
+
+#include "imaging/raster.h"
+
+// What the screen shows inside the window's rectangle, frame included;
+// nothing when it cannot be read.
+std::optional<Raster> screenPixelsOf(HWND window);
 
 // Writes what the screen shows of the window, frame included, as a 24-bit
 // bitmap file, for a person to look at; false when it cannot.

@@ -2,25 +2,48 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <QTextBoundaryFinder>
 
 #include "platform/qt/colours.h"
 #include "platform/qt/gbk_text.h"
 
 namespace {
 
-// Greedy wrapping of one paragraph at its spaces.
+// The pieces of a paragraph between the places where a line may break, by
+// the Unicode line-breaking rules: after the spaces that end a word, and
+// between two ideographs (but not before closing punctuation such as "。").
+// Each piece keeps the spaces that follow it.
+QStringList breakablePieces(const QString& paragraph) {
+    QStringList pieces;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Line, paragraph);
+    qsizetype start = 0;
+    for (qsizetype end = finder.toNextBoundary(); end != -1; end = finder.toNextBoundary()) {
+        if (end > start) pieces.append(paragraph.mid(start, end - start));
+        start = end;
+    }
+    return pieces;
+}
+
+// A line as it is measured and drawn: the spaces at its end are not shown.
+QString withoutTrailingSpaces(const QString& line) {
+    qsizetype length = line.size();
+    while (length > 0 && line[length - 1].isSpace()) --length;
+    return line.left(length);
+}
+
+// Greedy wrapping of one paragraph: a line takes pieces while they fit.
 void wrapParagraph(const QString& paragraph, const QFontMetrics& metrics, int width, QStringList& lines) {
     QString line;
-    for (const QString& word : paragraph.split(QLatin1Char(' '))) {
-        const QString longer = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
-        if (!line.isEmpty() && metrics.horizontalAdvance(longer) > width) {
-            lines.append(line);
-            line = word;
+    for (const QString& piece : breakablePieces(paragraph)) {
+        const QString longer = line + piece;
+        if (!line.isEmpty() && metrics.horizontalAdvance(withoutTrailingSpaces(longer)) > width) {
+            lines.append(withoutTrailingSpaces(line));
+            line = piece;
         } else {
             line = longer;
         }
     }
-    lines.append(line);
+    lines.append(withoutTrailingSpaces(line));
 }
 
 }  // namespace

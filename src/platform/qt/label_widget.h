@@ -22,9 +22,9 @@ public:
     void setText(const QString& text);
 
     // The lines of a wrapped label: the text breaks at its line breaks
-    // (CR LF, LF) and wraps at the spaces between words so that a line fits
-    // width. A word wider than width keeps its line and is cut off there;
-    // a run of Chinese without spaces is one word.
+    // (CR LF, LF) and wraps so that a line fits width, between words and
+    // between Chinese characters as Windows wraps a label. A word wider
+    // than width keeps its line and is cut off there.
     static QStringList wrappedLines(const QString& text, const QFontMetrics& metrics, int width);
 
 protected:

@@ -17,9 +17,23 @@
 
 namespace {
 
-// The platform's default GUI font on the system the layout was made for is
-// 12 pixels high; the places and sizes of the controls assume it.
+// The layout was made for the default GUI font of a Chinese Windows, a Song
+// face 12 pixels high with lines 12 pixels apart: the places and sizes of
+// the controls assume it, and the hint under the slider fits its three
+// lines into its 40 pixels only with lines at most 13 pixels apart. The
+// Song (Ming) face of AR PL UMing (Debian's fonts-arphic-uming) has 12-pixel
+// lines; the usual sans-serif faces need 14. Like the Windows face it
+// carries drawn bitmaps for this size, shown unsmoothed; its smoothed
+// outlines come out faint and blurred.
+constexpr char guiFontFamily[] = "AR PL UMing CN";
 constexpr int guiFontPixels = 12;
+
+QFont guiFontFrom(QFont font) {
+    font.setFamilies({QString::fromLatin1(guiFontFamily)});
+    font.setPixelSize(guiFontPixels);
+    font.setStyleStrategy(QFont::NoAntialias);
+    return font;
+}
 
 // Shows the effect the core chose; None refuses the drag here.
 void answerDrag(QDragMoveEvent* event, DropEffect effect) {
@@ -40,9 +54,7 @@ MainWindow::MainWindow() {
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setFixedSize(description.clientWidth, description.clientHeight);
     setWindowIcon(QIcon(QStringLiteral(":/squarepic.ico")));
-    QFont guiFont = font();
-    guiFont.setPixelSize(guiFontPixels);
-    setFont(guiFont);
+    setFont(guiFontFrom(font()));
     createControls();
 }
 
