@@ -161,7 +161,9 @@ TEST_F(Saving, TheNameChoosesTheFormat) {
         const FileBytes file = fileContent(folder_ / c.name);
         const FileBytes square(outputImage().data(), outputImage().data() + outputImage().size());
         EXPECT_EQ(saved_files::kindOf(file), c.kind);
-        if (c.kind == SavedKind::Bitmap) EXPECT_EQ(file, square);
+        if (c.kind == SavedKind::Bitmap) {
+            EXPECT_EQ(file, square);
+        }
         const auto pixels = saved_files::readSaved(file);
         const auto expected = saved_files::readSaved(square);
         ASSERT_TRUE(pixels.has_value());

@@ -169,7 +169,9 @@ TEST_F(SquarepicCli, TheOutputNameOrFormatChoosesTheFileType) {
         ASSERT_EQ(run(arguments), 0);
         const FileBytes file = read(c.name);
         EXPECT_EQ(saved_files::kindOf(file), c.kind);
-        if (c.kind == SavedKind::Bitmap) EXPECT_EQ(file, bitmap);
+        if (c.kind == SavedKind::Bitmap) {
+            EXPECT_EQ(file, bitmap);
+        }
         const auto pixels = saved_files::readSaved(file);
         ASSERT_TRUE(pixels.has_value());
         EXPECT_EQ(pixels->width, 23);

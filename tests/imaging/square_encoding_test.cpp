@@ -1,4 +1,4 @@
-#include <cstring>
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -142,20 +142,25 @@ TEST(SquareEncoding, ASquareAFormatCannotHoldGivesNoFile) {
     EXPECT_FALSE(encodeSquare(wide.view(), SquareEncoding::Png).empty());
 }
 
+// The file with the byte at offset set to value.
+FileBytes withByte(const Bytes& file, std::size_t offset, std::uint8_t value) {
+    FileBytes changed = bytesOf(file);
+    changed.at(offset) = value;
+    return changed;
+}
+
 TEST(SquareEncoding, BytesThatAreNoBitmapFileImageGiveNoFile) {
     const Bytes good = patternedBitmap(5, 3);
     FileBytes cutShort = bytesOf(good);
     cutShort.pop_back();
-    FileBytes thirtyTwoBits = bytesOf(good);
-    thirtyTwoBits[28] = 32;
-    FileBytes compressed = bytesOf(good);
-    compressed[30] = 1;
     FileBytes topDown = bytesOf(good);
-    topDown[22] = 0xFD;  // height -3
-    std::memset(topDown.data() + 23, 0xFF, 3);
-    FileBytes notBm = bytesOf(good);
-    notBm[0] = 'X';
-    const FileBytes cases[] = {{}, cutShort, thirtyTwoBits, compressed, topDown, notBm};
+    topDown.at(25) = 0x80;  // the height's sign
+    const FileBytes cases[] = {
+        {}, cutShort, topDown,
+        withByte(good, 0, 'X'),   // the signature
+        withByte(good, 28, 32),   // bits per pixel
+        withByte(good, 30, 1),    // compression
+    };
     for (const FileBytes& bytes : cases) {
         EXPECT_FALSE(bitmapRowsOf({bytes.data(), bytes.size()}).has_value());
         for (SquareEncoding encoding : {SquareEncoding::Png, SquareEncoding::Jpeg, SquareEncoding::Webp}) {
