@@ -1,3 +1,4 @@
+#include <optional>
 #include <string_view>
 #include <utility>
 #include <variant>
@@ -7,6 +8,7 @@
 #include "actions/gbk_texts.h"
 #include "actions/typed_size.h"
 #include "app/working_state.h"
+#include "imaging/encoders/square_encoding.h"
 #include "imaging/resize.h"
 #include "platform/files.h"
 #include "window/description.h"
@@ -19,14 +21,25 @@ Text chosenFileName() {
     return text != nullptr ? std::move(*text) : Text();
 }
 
+// Writes the square, held as its bitmap file image, in the format the
+// name's extension asks for; a square that cannot be encoded is a failed
+// save.
+bool writeSquareFile(const Text& name, ByteView bitmapFile) {
+    const std::optional<SquareEncoding> encoding = encodingOfName(name.view());
+    if (!encoding) return writeFileBytes(name, bitmapFile) == 1;
+    const Bytes file = encodeSquare(bitmapFile, *encoding);
+    return !file.empty() && writeFileBytes(name, file.view()) == 1;
+}
+
 void showSaveStatus(bool saved) {
     const std::string_view status = saved ? gbk::saveSucceeded : gbk::saveFailed;
     writeProperty(control_names::statusLabel, property::caption, status);
 }
 
 // Makes the square at the size typed into sizeBox (no limit applies here),
-// asks for a file name and writes the square there. The preview, the
-// slider and 标签4 are left as they are.
+// asks for a file name and writes the square there, in the format the
+// name's extension asks for. The preview, the slider and 标签4 are left as
+// they are.
 void saveAtSizeOf(std::string_view sizeBox) {
     const std::int32_t size = typedSize(sizeBox);
     runShowingBusy([size] { resizeToSquare(sourcePath(), size); });
@@ -36,7 +49,7 @@ void saveAtSizeOf(std::string_view sizeBox) {
     // A square that could not be made is no file: nothing is written, so no
     // earlier file is cut to nothing under a report of success.
     bool saved = false;
-    runShowingBusy([&] { saved = !outputImage().empty() && writeFileBytes(name, outputImage().view()) == 1; });
+    runShowingBusy([&] { saved = !outputImage().empty() && writeSquareFile(name, outputImage().view()); });
     showSaveStatus(saved);
 }
 

@@ -33,13 +33,6 @@ std::optional<std::uint32_t> colourOf(const std::string& text) {
     return (rgb & 0xFF) << 16 | (rgb & 0xFF00) | rgb >> 16;  // to 0x00BBGGRR
 }
 
-std::optional<OutputFormat> formatOf(const std::string& text) {
-    if (text == "bmp") return OutputFormat::Bmp;
-    if (text == "png") return OutputFormat::Png;
-    if (text == "jpeg" || text == "jpg") return OutputFormat::Jpeg;
-    return std::nullopt;
-}
-
 std::optional<Fit> fitOf(const std::string& text) {
     if (text == "stretch") return Fit::Stretch;
     if (text == "crop") return Fit::Crop;
@@ -50,8 +43,8 @@ std::optional<Fit> fitOf(const std::string& text) {
 // Sets the option that takes a value; the reason when it cannot.
 std::optional<std::string> setValued(BatchOptions& options, const std::string& name, const std::string& value) {
     if (name == "--format") {
-        const std::optional<OutputFormat> format = formatOf(value);
-        if (!format) return "--format takes bmp, png or jpeg";
+        const std::optional<OutputFormat> format = outputFormatNamed(value);
+        if (!format) return "--format takes bmp, png, jpeg or webp";
         options.format = *format;
     } else if (name == "--quality") {
         const std::optional<int> quality = wholeNumber(value, 1, 100);
@@ -123,11 +116,30 @@ ParsedBatchOptions parseBatchOptions(const std::vector<std::string>& arguments) 
     return {std::move(options), {}};
 }
 
+std::optional<OutputFormat> outputFormatNamed(const std::string& word) {
+    if (word == "bmp") return OutputFormat::Bmp;
+    if (word == "png") return OutputFormat::Png;
+    if (word == "jpeg" || word == "jpg") return OutputFormat::Jpeg;
+    if (word == "webp") return OutputFormat::Webp;
+    return std::nullopt;
+}
+
 const char* extensionOf(OutputFormat format) {
     switch (format) {
     case OutputFormat::Bmp: return ".bmp";
     case OutputFormat::Png: return ".png";
     case OutputFormat::Jpeg: return ".jpg";
+    case OutputFormat::Webp: return ".webp";
     }
     return "";
+}
+
+std::optional<SquareEncoding> encodingOf(OutputFormat format) {
+    switch (format) {
+    case OutputFormat::Bmp: return std::nullopt;
+    case OutputFormat::Png: return SquareEncoding::Png;
+    case OutputFormat::Jpeg: return SquareEncoding::Jpeg;
+    case OutputFormat::Webp: return SquareEncoding::Webp;
+    }
+    return std::nullopt;
 }

@@ -5,9 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "imaging/encoders/square_encoding.h"
+
 // What `squarepic-cli batch` was asked to do.
 
-enum class OutputFormat { Bmp, Png, Jpeg };
+enum class OutputFormat { Bmp, Png, Jpeg, Webp };
 
 // How a picture fills its square: stretched whole, its centred largest
 // square stretched, or fitted whole inside on a background.
@@ -37,5 +39,12 @@ struct ParsedBatchOptions {
 // as --name VALUE or --name=VALUE; after "--" everything is an operand.
 ParsedBatchOptions parseBatchOptions(const std::vector<std::string>& arguments);
 
+// The format a word of --format names: bmp, png, jpeg or jpg, webp.
+std::optional<OutputFormat> outputFormatNamed(const std::string& word);
+
 // The file name extension of squares in a format, with its full stop.
 const char* extensionOf(OutputFormat format);
+
+// The encoding of squares in a format; none for Bmp, whose squares are
+// their bitmap file images as they are.
+std::optional<SquareEncoding> encodingOf(OutputFormat format);

@@ -1,15 +1,12 @@
 #include "cli/batch_square.h"
 
-#include <algorithm>
 #include <filesystem>
 #include <new>
 #include <optional>
-#include <vector>
 
 #include "cli/fitted_square.h"
-#include "cli/jpeg_file.h"
-#include "cli/png_file.h"
 #include "imaging/bitmap_file.h"
+#include "imaging/encoders/square_encoding.h"
 #include "imaging/limits.h"
 #include "imaging/picture.h"
 #include "imaging/picture_size.h"
@@ -34,20 +31,12 @@ std::uint64_t drawingCost(const PictureSize& size, std::int32_t edge) {
 
 FileOutcome failed(std::string reason) { return {FileOutcome::Failed, std::move(reason)}; }
 
-// Empty when the block cannot be had.
-Bytes bytesOf(const std::vector<std::uint8_t>& encoded) {
-    Bytes bytes = Bytes::tryOfSize(encoded.size());
-    if (!bytes.empty()) std::copy(encoded.begin(), encoded.end(), bytes.data());
-    return bytes;
-}
-
+// The square's bitmap file image, and in the other formats its encoding.
 Bytes encode(const Raster& square, const BatchOptions& options) {
-    switch (options.format) {
-    case OutputFormat::Bmp: return encodeBitmapFile(square);
-    case OutputFormat::Png: return bytesOf(encodePng(square));
-    case OutputFormat::Jpeg: return bytesOf(encodeJpeg(square, options.quality));
-    }
-    return Bytes();
+    Bytes bitmap = encodeBitmapFile(square);
+    const std::optional<SquareEncoding> encoding = encodingOf(options.format);
+    if (!encoding) return bitmap;
+    return encodeSquare(bitmap.view(), *encoding, options.quality);
 }
 
 // The encoded square, or the reason there is none. The reservation lasts

@@ -9,9 +9,11 @@
 #include "app/text.h"
 #include "app/working_state.h"
 #include "cli/batch.h"
+#include "cli/batch_options.h"
 #include "cli/gbk_conversion.h"
 #include "convert/numbers.h"
 #include "imaging/bitmap_file.h"
+#include "imaging/encoders/square_encoding.h"
 #include "imaging/picture.h"
 #include "imaging/render_picture.h"
 #include "imaging/resize.h"
@@ -20,28 +22,29 @@
 namespace {
 
 constexpr char usage[] =
-    "usage: squarepic-cli decode IN OUT.bmp\n"
-    "       squarepic-cli square IN SIZE OUT\n"
+    "usage: squarepic-cli decode IN OUT\n"
+    "       squarepic-cli square IN SIZE OUT [--format bmp|png|jpeg|webp]\n"
     "       squarepic-cli batch [OPTIONS] SIZE OUTDIR INPUT...\n"
     "       squarepic-cli --help\n"
     "\n"
-    "Makes square, resized copies of pictures as 24-bit bitmap files. Pictures\n"
-    "are read as JPEG, PNG, BMP, GIF, icon, cursor or PCX, recognised by their\n"
-    "content, never by their name.\n"
+    "Makes square, resized copies of pictures. Pictures are read as JPEG, PNG,\n"
+    "BMP, GIF, icon, cursor or PCX, recognised by their content, never by their\n"
+    "name. A file is written in the format its name's extension asks for: .jpg,\n"
+    ".jpeg, .jpe and .jfif a JPEG of quality 92, .png a PNG, .webp a lossless\n"
+    "WebP; any other extension, or none, a 24-bit bitmap file.\n"
     "\n"
-    "decode   writes the picture IN at its own size, on white, as the bitmap\n"
-    "         file OUT.bmp.\n"
+    "decode   writes the picture IN at its own size, on white, as the file OUT.\n"
     "square   stretches the picture IN to a square of SIZE x SIZE pixels and\n"
-    "         writes it as the bitmap file OUT, whatever its name. SIZE is read\n"
-    "         as the window reads a typed size: full-width digits count, the\n"
-    "         number ends at the first character that does not fit, and it is\n"
-    "         truncated to a whole number (so 200, \xEF\xBC\x92\xEF\xBC\x90\xEF\xBC\x90, 2e2 and 200abc all\n"
-    "         mean 200).\n"
+    "         writes it as the file OUT; --format writes that format, whatever\n"
+    "         the name (jpg stands for jpeg). SIZE is read as the window reads\n"
+    "         a typed size: full-width digits count, the number ends at the\n"
+    "         first character that does not fit, and it is truncated to a\n"
+    "         whole number (so 200, \xEF\xBC\x92\xEF\xBC\x90\xEF\xBC\x90, 2e2 and 200abc all mean 200).\n"
     "\n"
     "batch    makes a SIZE x SIZE square of every picture that the INPUT files\n"
     "         and folders hold, in OUTDIR: named by the picture's path relative\n"
     "         to the folder it was found in, its stem and the format's\n"
-    "         extension (.bmp, .png, .jpg). SIZE is read as square reads it.\n"
+    "         extension (.bmp, .png, .jpg, .webp). SIZE is read as square reads it.\n"
     "         Files that hold no picture are skipped and counted; existing\n"
     "         squares are left as they are. Files are worked on in parallel,\n"
     "         and a large picture waits until there is memory for it; a file\n"
@@ -50,7 +53,8 @@ constexpr char usage[] =
     "         current file. At the end each failed file is listed with its\n"
     "         reason, and the exit code is 1 if any failed.\n"
     "  --recursive          walks into sub-folders of the INPUT folders\n"
-    "  --format bmp|png|jpeg  bmp (the default) gives the very bytes of square\n"
+    "  --format bmp|png|jpeg|webp  bmp (the default) gives the very bytes\n"
+    "                       that square writes to a .bmp name\n"
     "  --quality N          JPEG quality, 1 to 100 (default 90)\n"
     "  --fit stretch|crop|pad  stretch (the default) squeezes the whole picture\n"
     "                       as square does; crop fills the square with the\n"
@@ -84,6 +88,15 @@ std::optional<Raster> drawAtOwnSize(const Picture& picture) {
     return raster;
 }
 
+// Writes a square, held as its bitmap file image, to out in the encoding
+// (none: the image as it is).
+int writeSquare(ByteView bitmapFile, std::optional<SquareEncoding> encoding, const char* out) {
+    if (!encoding) return replaceFileAtomically(out, bitmapFile) ? 0 : fail("cannot be written", out);
+    const Bytes file = encodeSquare(bitmapFile, *encoding);
+    if (file.empty()) return fail("the square cannot be encoded in this format at this size", out);
+    return replaceFileAtomically(out, file.view()) ? 0 : fail("cannot be written", out);
+}
+
 int decode(const char* in, const char* out) {
     const PictureHandle handle = loadPicture(Text::copyOf(in));
     if (handle == 0) return fail("not a picture this program can read", in);
@@ -92,17 +105,33 @@ int decode(const char* in, const char* out) {
     if (!raster) return fail("too large to draw", in);
     const Bytes file = encodeBitmapFile(*raster);
     if (file.empty()) return fail("too large for a bitmap file", in);
-    if (!replaceFileAtomically(out, file.view())) return fail("cannot be written", out);
-    return 0;
+    return writeSquare(file.view(), encodingOfName(out), out);
 }
 
-int square(const char* in, const char* sizeArgument, const char* out) {
+int square(const char* in, const char* sizeArgument, const char* out, std::optional<SquareEncoding> encoding) {
     const std::int32_t size = truncateToInt(textToNumber(utf8ToGbk(sizeArgument)));
     const bool drawn = resizeToSquareOnce(Text::copyOf(in), size);
     if (outputImage().empty()) return fail("no square of this size can be made", sizeArgument);
     if (!drawn) return fail("not a picture this program can read", in);
-    if (!replaceFileAtomically(out, outputImage().view())) return fail("cannot be written", out);
-    return 0;
+    return writeSquare(outputImage().view(), encoding, out);
+}
+
+// square IN SIZE OUT, then nothing, --format WORD or --format=WORD; the
+// format given or else the one OUT's name asks for.
+int squareCommand(int argc, char** argv) {
+    const char* out = argv[4];
+    if (argc == 5) return square(argv[2], argv[3], out, encodingOfName(out));
+    const std::string option = argv[5];
+    std::optional<std::string> word;
+    if (argc == 7 && option == "--format") word = argv[6];
+    if (argc == 6 && option.rfind("--format=", 0) == 0) word = option.substr(std::strlen("--format="));
+    if (!word) {
+        std::fputs(usage, stderr);
+        return 2;
+    }
+    const std::optional<OutputFormat> format = outputFormatNamed(*word);
+    if (!format) return fail("--format takes bmp, png, jpeg or webp", word->c_str());
+    return square(argv[2], argv[3], out, encodingOf(*format));
 }
 
 void showFatalOnStandardError(const Text& boxText) {
@@ -118,7 +147,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (argc == 4 && std::strcmp(argv[1], "decode") == 0) return decode(argv[2], argv[3]);
-    if (argc == 5 && std::strcmp(argv[1], "square") == 0) return square(argv[2], argv[3], argv[4]);
+    if (argc >= 5 && argc <= 7 && std::strcmp(argv[1], "square") == 0) return squareCommand(argc, argv);
     if (argc >= 2 && std::strcmp(argv[1], "batch") == 0) return runBatch({argv + 2, argv + argc});
     std::fputs(usage, stderr);
     return 2;

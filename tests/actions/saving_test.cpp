@@ -14,6 +14,7 @@
 #include "app/working_state.h"
 #include "support/bmp_icon_files.h"
 #include "support/fake_host.h"
+#include "support/saved_files.h"
 #include "window/description.h"
 #include "window/drop_target.h"
 #include "window/picture_box.h"
@@ -55,15 +56,32 @@ protected:
         fs::remove_all(folder_);
     }
 
-    void dropBluePicture() {
-        bmp_icon_files::BmpDescription description;
-        description.width = description.height = 50;
-        description.pixels.assign(50 * 50, 0xFF0000FF);
-        const fs::path path = folder_ / "blue.bmp";
+    void dropPicture(const bmp_icon_files::BmpDescription& description) {
+        const fs::path path = folder_ / "source.bmp";
         writeFile(path, bmp_icon_files::writeBmp(description));
         const FakeDragData data = FakeDragData::ofFiles({path.string()});
         dragEnter(data, {}, static_cast<AllowedEffects>(DropEffect::Copy));
         drop(data, {}, static_cast<AllowedEffects>(DropEffect::Copy));
+    }
+
+    void dropBluePicture() {
+        bmp_icon_files::BmpDescription description;
+        description.width = description.height = 50;
+        description.pixels.assign(50 * 50, 0xFF0000FF);
+        dropPicture(description);
+    }
+
+    // A picture whose red runs across, green down and blue along the
+    // diagonal, smooth enough for JPEG's loss to stay small.
+    void dropGradientPicture() {
+        bmp_icon_files::BmpDescription description;
+        description.width = description.height = 40;
+        for (std::uint32_t y = 0; y < 40; ++y) {
+            for (std::uint32_t x = 0; x < 40; ++x) {
+                description.pixels.push_back(0xFF000000 | (x * 6) << 16 | (y * 6) << 8 | (x + y) * 3);
+            }
+        }
+        dropPicture(description);
     }
 
     // Presses the save button of the first group with sizeText typed, the
@@ -96,7 +114,7 @@ TEST_F(Saving, EachButtonWritesABitmapOfItsTypedSizeWithoutALimit) {
     };
     dropBluePicture();
     for (const Case& test : cases) {
-        const fs::path target = folder_ / ("square" + std::to_string(test.edge) + ".jpg");
+        const fs::path target = folder_ / ("square" + std::to_string(test.edge) + ".bmp");
         host_.editTexts[std::string(test.sizeBox)] = std::to_string(test.edge);
         host_.saveDialogAnswer = target.string();
         host_.controlTexts.clear();
@@ -114,6 +132,45 @@ TEST_F(Saving, EachButtonWritesABitmapOfItsTypedSizeWithoutALimit) {
         EXPECT_EQ(host_.controlTexts.count(names::sizeLabel), 0u);
         EXPECT_TRUE(host_.thumbPlacements.empty());
         EXPECT_TRUE(previewPictureBox().hasPicture());
+    }
+}
+
+// The name's extension chooses the file's format, case-insensitively; the
+// bitmap names write outputImage byte for byte.
+TEST_F(Saving, TheNameChoosesTheFormat) {
+    using saved_files::SavedKind;
+    const struct {
+        const char* name;
+        SavedKind kind;
+        int allowedDifference;
+    } cases[] = {
+        {"a.jpg", SavedKind::Jpeg, saved_files::savedJpegLoss},
+        {"A.JPEG", SavedKind::Jpeg, saved_files::savedJpegLoss},
+        {"b.png", SavedKind::Png, 0},
+        {"c.webp", SavedKind::Webp, 0},
+        {"d.bmp", SavedKind::Bitmap, 0},
+        {"e", SavedKind::Bitmap, 0},
+        {"f.txt", SavedKind::Bitmap, 0},
+    };
+    dropGradientPicture();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        host_.controlTexts.clear();
+        save("37", folder_ / c.name);
+        EXPECT_EQ(status(), std::string(gbk::saveSucceeded));
+        const FileBytes file = fileContent(folder_ / c.name);
+        const FileBytes square(outputImage().data(), outputImage().data() + outputImage().size());
+        EXPECT_EQ(saved_files::kindOf(file), c.kind);
+        if (c.kind == SavedKind::Bitmap) {
+            EXPECT_EQ(file, square);
+        }
+        const auto pixels = saved_files::readSaved(file);
+        const auto expected = saved_files::readSaved(square);
+        ASSERT_TRUE(pixels.has_value());
+        ASSERT_TRUE(expected.has_value());
+        EXPECT_EQ(pixels->width, 37);
+        EXPECT_EQ(pixels->height, 37);
+        EXPECT_LE(saved_files::largestChannelDifference(*pixels, *expected), c.allowedDifference);
     }
 }
 
@@ -155,7 +212,7 @@ TEST_F(Saving, AFailedSaveKeepsTheOldFileAndAFollowingSaveSucceeds) {
     fs::permissions(target, fs::perms::owner_write, fs::perm_options::add);
     save("20", target);
     EXPECT_EQ(status(), std::string(gbk::saveSucceeded));
-    EXPECT_EQ(fileContent(target).size(), squareFileLength(20));
+    EXPECT_EQ(saved_files::kindOf(fileContent(target)), saved_files::SavedKind::Jpeg);
 }
 
 TEST_F(Saving, AnUnusableNameFails) {

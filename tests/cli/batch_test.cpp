@@ -17,6 +17,7 @@
 #include "support/bmp_icon_files.h"
 #include "support/gif_pcx_files.h"
 #include "support/jpeg_png_files.h"
+#include "support/saved_files.h"
 #include "support/picture_reading.h"
 #include "tool_folder.h"
 
@@ -151,6 +152,20 @@ TEST_F(BatchCli, PngAndJpegSquaresReadBackAsTheBitmapSquare) {
     // The quality reaches the encoder.
     ASSERT_EQ(run({"batch", "16", path("low"), path("in"), "--format", "jpeg", "--quality", "5"}).status, 0);
     EXPECT_LT(read("low/wide.jpg").size(), read("out/wide.jpg").size());
+}
+
+TEST_F(BatchCli, WebpSquaresAreLosslessCopiesOfTheBitmapSquare) {
+    write("in/wide.bmp", patternBmp(8, 4));
+    ASSERT_EQ(run({"batch", "16", path("out"), path("in")}).status, 0);
+    ASSERT_EQ(run({"batch", "16", path("out"), path("in"), "--format", "webp"}).status, 0);
+    const FileBytes webp = read("out/wide.webp");
+    EXPECT_EQ(saved_files::kindOf(webp), saved_files::SavedKind::Webp);
+    const auto pixels = saved_files::readSaved(webp);
+    const auto expected = saved_files::readSaved(read("out/wide.bmp"));
+    ASSERT_TRUE(pixels.has_value());
+    ASSERT_TRUE(expected.has_value());
+    EXPECT_EQ(pixels->width, 16);
+    EXPECT_EQ(pixels->pixels, expected->pixels);
 }
 
 TEST_F(BatchCli, EachFitPlacesThePictureInItsSquare) {

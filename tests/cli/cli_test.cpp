@@ -16,6 +16,7 @@
 #include "support/picture_reading.h"
 #include "support/gif_pcx_files.h"
 #include "support/jpeg_png_files.h"
+#include "support/saved_files.h"
 
 namespace {
 
@@ -127,6 +128,67 @@ TEST_F(SquarepicCli, ReadsTheSizeAsTheWindowReadsATypedSize) {
         EXPECT_EQ(out.size(), 54u + 600u * 200u) << size;
         EXPECT_EQ(bitmapPixel(out.data(), 199, 199), 0x336699u);
     }
+}
+
+// The output's name chooses the format, as in the window; --format
+// overrides it. Bitmap names give the very bytes of a .bmp square.
+TEST_F(SquarepicCli, TheOutputNameOrFormatChoosesTheFileType) {
+    using saved_files::SavedKind;
+    bmp_icon_files::BmpDescription bmp;
+    bmp.width = bmp.height = 30;
+    for (std::uint32_t y = 0; y < 30; ++y) {
+        for (std::uint32_t x = 0; x < 30; ++x) bmp.pixels.push_back((x * 8) << 16 | (y * 8) << 8 | (x + y) * 4);
+    }
+    const std::string source = write("source.bmp", bmp_icon_files::writeBmp(bmp));
+    ASSERT_EQ(run({"square", source, "23", path("square.bmp")}), 0);
+    const FileBytes bitmap = read("square.bmp");
+    const auto expected = saved_files::readSaved(bitmap);
+    ASSERT_TRUE(expected.has_value());
+    const struct {
+        std::vector<std::string> options;
+        const char* name;
+        SavedKind kind;
+        int allowedDifference;
+    } cases[] = {
+        {{}, "a.jpg", SavedKind::Jpeg, saved_files::savedJpegLoss},
+        {{}, "A.JPEG", SavedKind::Jpeg, saved_files::savedJpegLoss},
+        {{}, "b.png", SavedKind::Png, 0},
+        {{}, "c.webp", SavedKind::Webp, 0},
+        {{}, "d.bmp", SavedKind::Bitmap, 0},
+        {{}, "e", SavedKind::Bitmap, 0},
+        {{}, "f.txt", SavedKind::Bitmap, 0},
+        {{"--format", "png"}, "g.jpg", SavedKind::Png, 0},
+        {{"--format=webp"}, "h", SavedKind::Webp, 0},
+        {{"--format", "jpg"}, "i.bmp", SavedKind::Jpeg, saved_files::savedJpegLoss},
+        {{"--format", "bmp"}, "j.png", SavedKind::Bitmap, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> arguments = {"square", source, "23", path(c.name)};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        ASSERT_EQ(run(arguments), 0);
+        const FileBytes file = read(c.name);
+        EXPECT_EQ(saved_files::kindOf(file), c.kind);
+        if (c.kind == SavedKind::Bitmap) {
+            EXPECT_EQ(file, bitmap);
+        }
+        const auto pixels = saved_files::readSaved(file);
+        ASSERT_TRUE(pixels.has_value());
+        EXPECT_EQ(pixels->width, 23);
+        EXPECT_EQ(pixels->height, 23);
+        EXPECT_LE(saved_files::largestChannelDifference(*pixels, *expected), c.allowedDifference);
+    }
+    // decode follows the name too.
+    ASSERT_EQ(run({"decode", source, path("whole.png")}), 0);
+    const auto decoded = saved_files::readSaved(read("whole.png"));
+    ASSERT_TRUE(decoded.has_value());
+    EXPECT_EQ(decoded->width, 30);
+    EXPECT_EQ(decoded->pixels[31], bmp.pixels[31]);
+    EXPECT_EQ(saved_files::kindOf(read("whole.png")), SavedKind::Png);
+
+    EXPECT_NE(run({"square", source, "23", path("k.png"), "--format", "gif"}), 0);
+    EXPECT_NE(run({"square", source, "23", path("k.png"), "--quality", "5"}), 0);
+    EXPECT_FALSE(fs::exists(path("k.png")));
 }
 
 TEST_F(SquarepicCli, FailsWithAReasonAndKeepsTheOldFile) {

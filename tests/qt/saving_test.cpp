@@ -1,6 +1,7 @@
 // The save buttons through the real save dialog: the file written holds
-// the bitmap of the typed size, the status label reports, the next dialog
-// proposes the last path, and a refused target stays as it was.
+// the square of the typed size in the format its name asks for, the status
+// label reports, the next dialog proposes the last path, and a refused
+// target stays as it was.
 
 #include <QFile>
 #include <QLineEdit>
@@ -12,6 +13,7 @@
 #include "drag_and_drop.h"
 #include "picture_fixtures.h"
 #include "running_program.h"
+#include "support/saved_files.h"
 #include "window/description.h"
 
 namespace {
@@ -34,8 +36,10 @@ const SaveButton saveButtons[] = {
     {customSizeBox, customSaveButton, "1000", 1000},
 };
 
+constexpr std::uint32_t sourceColour = 0x3366CC;
+
 void dropSource(RunningProgram& program, const PictureFolder& folder) {
-    const QString source = folder.write(QStringLiteral("source.bmp"), solidBitmap(30, 20, 0x3366CC));
+    const QString source = folder.write(QStringLiteral("source.bmp"), solidBitmap(30, 20, sourceColour));
     const auto data = fileDrag({source});
     dragAndDrop(program.window(), *data, QPoint(400, 200));
 }
@@ -49,7 +53,7 @@ TEST(QtSaving, EachButtonWritesTheBitmapOfItsSize) {
             dropSource(program, folder);
             QTest::keyClicks(program.control<QLineEdit>(each.sizeBox), each.size);
 
-            const QString target = folder.path(QStringLiteral("square.jpg"));
+            const QString target = folder.path(QStringLiteral("square.bmp"));
             QString proposed;
             ModalAnswers answers({chooseFile(target, &proposed)});
             QTest::mouseClick(program.control<QPushButton>(each.button), Qt::LeftButton);
@@ -57,7 +61,7 @@ TEST(QtSaving, EachButtonWritesTheBitmapOfItsSize) {
             EXPECT_EQ(answers.unexpected(), 0u);
             EXPECT_TRUE(proposed.endsWith(QStringLiteral("/.jpg"))) << proposed.toStdString();
 
-            const QByteArray file = folder.read(QStringLiteral("square.jpg"));
+            const QByteArray file = folder.read(QStringLiteral("square.bmp"));
             EXPECT_TRUE(file.startsWith("BM"));
             EXPECT_EQ(bitmapWidth(file), each.edge);
             EXPECT_EQ(bitmapHeight(file), each.edge);
@@ -67,8 +71,39 @@ TEST(QtSaving, EachButtonWritesTheBitmapOfItsSize) {
     }
 }
 
-// The dialog adds the default extension to a name typed without one, and
-// the next dialog opens on the path confirmed last.
+// The file's type, its pixels as the library reads them, and its size.
+saved_files::FileBytes bytesOf(const QByteArray& file) {
+    return saved_files::FileBytes(file.begin(), file.end());
+}
+
+int savedWidth(const QByteArray& file) {
+    const auto pixels = saved_files::readSaved(bytesOf(file));
+    return pixels ? pixels->width : -1;
+}
+
+// A name ending in .png gives a PNG of the square, pixel for pixel.
+TEST(QtSaving, APngNameWritesAPng) {
+    runProgram([](RunningProgram& program) {
+        PictureFolder folder;
+        dropSource(program, folder);
+        QTest::keyClicks(program.control<QLineEdit>(typedSizeBox), "48");
+        ModalAnswers answers({chooseFile(folder.path(QStringLiteral("x.png")))});
+        QTest::mouseClick(program.control<QPushButton>(saveButton), Qt::LeftButton);
+        EXPECT_EQ(answers.answered(), 1u);
+        EXPECT_EQ(program.labelText(statusLabel), saved);
+
+        const saved_files::FileBytes file = bytesOf(folder.read(QStringLiteral("x.png")));
+        EXPECT_EQ(saved_files::kindOf(file), saved_files::SavedKind::Png);
+        const auto pixels = saved_files::readSaved(file);
+        ASSERT_TRUE(pixels.has_value());
+        EXPECT_EQ(pixels->width, 48);
+        EXPECT_EQ(pixels->height, 48);
+        EXPECT_EQ(pixels->pixels, std::vector<std::uint32_t>(48 * 48, sourceColour));
+    });
+}
+
+// The dialog adds the default extension to a name typed without one, so
+// the file is a JPEG, and the next dialog opens on the path confirmed last.
 TEST(QtSaving, TheNextDialogProposesTheLastConfirmedPath) {
     runProgram([](RunningProgram& program) {
         PictureFolder folder;
@@ -83,8 +118,10 @@ TEST(QtSaving, TheNextDialogProposesTheLastConfirmedPath) {
         QTest::mouseClick(button, Qt::LeftButton);
         EXPECT_EQ(answers.answered(), 2u);
         EXPECT_EQ(secondProposal, folder.path(QStringLiteral("first.jpg")));
-        EXPECT_EQ(bitmapWidth(folder.read(QStringLiteral("first.jpg"))), 40);
-        EXPECT_EQ(bitmapWidth(folder.read(QStringLiteral("second.jpg"))), 40);
+        const QByteArray first = folder.read(QStringLiteral("first.jpg"));
+        EXPECT_EQ(saved_files::kindOf(bytesOf(first)), saved_files::SavedKind::Jpeg);
+        EXPECT_EQ(savedWidth(first), 40);
+        EXPECT_EQ(savedWidth(folder.read(QStringLiteral("second.jpg"))), 40);
     });
 }
 
@@ -107,7 +144,7 @@ TEST(QtSaving, AReadOnlyTargetFailsAndStaysIntact) {
 
         QTest::mouseClick(button, Qt::LeftButton);
         EXPECT_EQ(program.labelText(statusLabel), saved);
-        EXPECT_EQ(bitmapWidth(folder.read(QStringLiteral("new.jpg"))), 64);
+        EXPECT_EQ(savedWidth(folder.read(QStringLiteral("new.jpg"))), 64);
         EXPECT_EQ(answers.unexpected(), 0u);
     });
 }

@@ -1,9 +1,11 @@
 // The save buttons through the platform's real save dialog: the file holds
-// the bitmap of the typed size, the status label reports, the next dialog
-// proposes the last path, and a target held open elsewhere stays as it was.
+// the square of the typed size in the format its name asks for, the status
+// label reports, the next dialog proposes the last path, and a target held
+// open elsewhere stays as it was.
 
 #include "save_dialog.h"
 #include "support/picture_reading.h"
+#include "support/saved_files.h"
 #include "window_input.h"
 #include "window_test.h"
 
@@ -32,6 +34,26 @@ testing::AssertionResult isSolidBitmap(const std::vector<std::uint8_t>& file, in
         }
     }
     return testing::AssertionSuccess();
+}
+
+// The whole file: a picture of the kind, of edge x edge pixels, every one
+// of the colour, each channel within allowed of it.
+testing::AssertionResult isSolidSquare(const std::vector<std::uint8_t>& file, saved_files::SavedKind kind, int edge,
+                                       std::uint32_t rgb, int allowed) {
+    if (saved_files::kindOf(file) != kind) return testing::AssertionFailure() << "another kind of file";
+    const auto pixels = saved_files::readSaved(file);
+    if (!pixels) return testing::AssertionFailure() << "unreadable";
+    if (pixels->width != edge || pixels->height != edge) {
+        return testing::AssertionFailure() << pixels->width << " x " << pixels->height;
+    }
+    const saved_files::SavedPixels solid{edge, edge, std::vector<std::uint32_t>(pixels->pixels.size(), rgb)};
+    const int difference = saved_files::largestChannelDifference(*pixels, solid);
+    if (difference > allowed) return testing::AssertionFailure() << "a channel off by " << difference;
+    return testing::AssertionSuccess();
+}
+
+testing::AssertionResult isSolidJpeg(const std::vector<std::uint8_t>& file, int edge, std::uint32_t rgb) {
+    return isSolidSquare(file, saved_files::SavedKind::Jpeg, edge, rgb, saved_files::savedJpegLoss);
 }
 
 class WindowSaving : public WindowTest {
@@ -69,7 +91,7 @@ TEST_F(WindowSaving, EachButtonWritesTheBitmapOfItsTypedSize) {
     for (const Case each : {Case{&WindowControls::typedSizeBox, &WindowControls::saveButton, L"500", 500},
                             Case{&WindowControls::customSizeBox, &WindowControls::customSaveButton, L"1000", 1000}}) {
         SCOPED_TRACE(each.edge);
-        const std::wstring name = L"square" + std::to_wstring(each.edge) + L".jpg";
+        const std::wstring name = L"square" + std::to_wstring(each.edge) + L".bmp";
         typeText(controls().*each.sizeBox, each.size);
         HWND dialog = openSaveDialog(controls().*each.button);
         ASSERT_NE(dialog, nullptr);
@@ -83,8 +105,19 @@ TEST_F(WindowSaving, EachButtonWritesTheBitmapOfItsTypedSize) {
     }
 }
 
+// A name ending in .png gives a PNG of the square, pixel for pixel.
+TEST_F(WindowSaving, APngNameWritesAPng) {
+    dropSource();
+    typeText(controls().typedSizeBox, L"48");
+    HWND dialog = openSaveDialog(controls().saveButton);
+    ASSERT_NE(dialog, nullptr);
+    chooseFile(dialog, folder.file(L"x.png"));
+    ASSERT_TRUE(statusReads(saved));
+    EXPECT_TRUE(isSolidSquare(folder.read(L"x.png"), saved_files::SavedKind::Png, 48, sourceColour, 0));
+}
+
 // The first dialog proposes ".jpg"; a name typed without an extension gets
-// it; the next dialog opens on the path confirmed last, so its OK saves
+// it, and so is a JPEG; the next dialog opens on the path confirmed last, so its OK saves
 // there again; a cancelled dialog writes nothing and leaves the status.
 TEST_F(WindowSaving, TheNextDialogProposesTheLastConfirmedPath) {
     dropSource();
@@ -94,7 +127,7 @@ TEST_F(WindowSaving, TheNextDialogProposesTheLastConfirmedPath) {
     EXPECT_EQ(proposedName(dialog), L".jpg");
     chooseFile(dialog, folder.file(L"first"));
     ASSERT_TRUE(statusReads(saved));
-    EXPECT_TRUE(isSolidBitmap(folder.read(L"first.jpg"), 40, sourceColour));
+    EXPECT_TRUE(isSolidJpeg(folder.read(L"first.jpg"), 40, sourceColour));
 
     pasteText(controls().typedSizeBox, L"50");
     dialog = openSaveDialog(controls().saveButton);
@@ -103,7 +136,7 @@ TEST_F(WindowSaving, TheNextDialogProposesTheLastConfirmedPath) {
     EXPECT_EQ(proposedName(dialog), L"first.jpg");
     pressDialogButton(dialog, IDOK);
     confirmReplace(dialog);
-    EXPECT_TRUE(waitUntil([&] { return isSolidBitmap(folder.read(L"first.jpg"), 50, sourceColour); }));
+    EXPECT_TRUE(waitUntil([&] { return isSolidJpeg(folder.read(L"first.jpg"), 50, sourceColour); }));
 
     pasteText(controls().typedSizeBox, L"60");
     dialog = openSaveDialog(controls().saveButton);
@@ -111,7 +144,7 @@ TEST_F(WindowSaving, TheNextDialogProposesTheLastConfirmedPath) {
     pressDialogButton(dialog, IDCANCEL);
     EXPECT_TRUE(waitUntil([&] { return !::IsWindow(dialog); }));
     EXPECT_EQ(windowText(controls().statusLabel), saved);
-    EXPECT_TRUE(isSolidBitmap(folder.read(L"first.jpg"), 50, sourceColour));
+    EXPECT_TRUE(isSolidJpeg(folder.read(L"first.jpg"), 50, sourceColour));
 }
 
 // A target another program holds open cannot be replaced: the save fails
@@ -138,7 +171,7 @@ TEST_F(WindowSaving, ATargetHeldOpenElsewhereStaysAsItWas) {
     chooseFile(dialog, target);
     confirmReplace(dialog);
     EXPECT_TRUE(statusReads(saved));
-    EXPECT_TRUE(isSolidBitmap(folder.read(L"busy.jpg"), 30, sourceColour));
+    EXPECT_TRUE(isSolidJpeg(folder.read(L"busy.jpg"), 30, sourceColour));
 }
 
 }  // namespace
