@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "imaging/encoders/square_encoding.h"
+#include "imaging/picture.h"
 
 // What `squarepic-cli batch` was asked to do.
 
@@ -27,6 +28,7 @@ struct BatchOptions {
     bool overwrite = false;
     bool quiet = false;
     unsigned jobs = 0;  // 0: one a hardware thread
+    DecodeOptions decoding;  // turn upright, convert to sRGB
 };
 
 // The options, or why the arguments cannot be used.

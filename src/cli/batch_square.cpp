@@ -49,7 +49,7 @@ std::optional<Bytes> makeSquare(const Bytes& file, const BatchOptions& options,
         return std::nullopt;
     }
     const MemoryBudget::Reservation reservation = budget.reserve(drawingCost(*size, options.edge));
-    const std::optional<Raster> square = drawFittedSquare(file.view(), {options.edge, options.fit, options.background});
+    const std::optional<Raster> square = drawFittedSquare(file.view(), {options.edge, options.fit, options.background, options.decoding});
     if (!square) {
         reason = "not a picture this program can read";
         return std::nullopt;

@@ -94,7 +94,7 @@ Surface canvasSurface(Raster& raster) { return Surface{raster, WorkCanvas::fillC
 // A JPEG drawn while it is decoded, as the work canvas draws it; false when
 // the stream cannot draw it.
 bool drawStreamedJpeg(ByteView data, Raster& square, const SquareLook& look) {
-    if (detectPictureKind(data) != PictureKind::Jpeg) return false;
+    if (detectPictureKind(data) != PictureKind::Jpeg || !canStreamRows(data, look.decoding)) return false;
     JpegRowSource rows(data);
     if (!rows.start()) return false;
     drawRowsFitted(rows, square, look);
@@ -114,7 +114,7 @@ bool drawCroppedIcon(const Picture& picture, Raster& square, const SquareLook& l
 }
 
 bool drawDecoded(ByteView data, Raster& square, const SquareLook& look) {
-    const std::unique_ptr<Picture> picture = decodePicture(data);
+    const std::unique_ptr<Picture> picture = decodePicture(data, look.decoding);
     if (!picture) return false;
     if (look.fit == Fit::Crop) {
         if (picture->icon) return drawCroppedIcon(*picture, square, look);

@@ -5,6 +5,7 @@
 
 #include "app/byte_view.h"
 #include "cli/batch_options.h"
+#include "imaging/picture.h"
 #include "imaging/raster.h"
 
 // How a square is to look.
@@ -12,6 +13,7 @@ struct SquareLook {
     std::int32_t edge = 1;
     Fit fit = Fit::Stretch;
     std::uint32_t background = 0xFFFFFF;  // of pad, 0x00BBGGRR
+    DecodeOptions decoding;               // upright, sRGB, or the raw numbers
 };
 
 // The picture in data drawn as an edge x edge square with the exact area

@@ -5,7 +5,8 @@
 
 #include "app/byte_view.h"
 
-// Reads little-endian fields from untrusted bytes. A read past the end
+// Reads little-endian (and, where asked, big-endian) fields from untrusted
+// bytes. A read past the end
 // yields zeros and marks the reader failed for good, so a decoder can read
 // a run of fields and check ok() once.
 class ByteReader {
@@ -28,6 +29,17 @@ public:
         position_ += 4;
         return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
                (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+    }
+    // The same fields stored most significant byte first.
+    std::uint16_t u16BigEndian() {
+        if (!require(2)) return 0;
+        const std::uint8_t* p = data_.data + position_;
+        position_ += 2;
+        return static_cast<std::uint16_t>((p[0] << 8) | p[1]);
+    }
+    std::uint32_t u32BigEndian() {
+        const std::uint32_t high = u16BigEndian();
+        return (high << 16) | u16BigEndian();
     }
     std::int16_t i16() { return static_cast<std::int16_t>(u16()); }
     std::int32_t i32() { return static_cast<std::int32_t>(u32()); }

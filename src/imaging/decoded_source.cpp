@@ -116,7 +116,8 @@ bool drawSourceOnCanvas(const Text& path, WorkCanvas& canvas, std::int32_t edge)
     replaceKeptSource(nullptr);
     std::optional<IdentifiedFile> file = readIdentifiedFile(path.c_str());
     if (!file) return false;
-    const bool jpeg = detectPictureKind(file->bytes.view()) == PictureKind::Jpeg;
+    const bool jpeg =
+        detectPictureKind(file->bytes.view()) == PictureKind::Jpeg && canStreamRows(file->bytes.view());
     std::shared_ptr<const Picture> picture;
     if (jpeg) {
         const JpegDrawing drawing = drawJpegWhileDecoding(file->bytes.view(), canvas, edge);

@@ -4,7 +4,12 @@
 #include <climits>
 #include <utility>
 
+#include "imaging/picture_metadata.h"
 #include "imaging/raster.h"
+
+bool canStreamRows(ByteView data, DecodeOptions options) {
+    return !options.upright || storedOrientation(data) == Orientation::AsStored;
+}
 
 JpegRowSource::~JpegRowSource() {
     {

@@ -13,6 +13,10 @@
 #include "imaging/picture.h"
 #include "imaging/stretch.h"
 
+// Whether a JPEG's rows, streamed as stored, are the decoded picture: not
+// when the decode is to turn it upright, which needs the picture whole.
+bool canStreamRows(ByteView data, DecodeOptions options = {});
+
 // What a streamed JPEG holds of the rows it has decoded: a few batches
 // (the picture is never held whole), or all of them (the decoded picture,
 // taken when the decode is done).

@@ -1,5 +1,7 @@
 #include "imaging/decoders/decoders.h"
+#include "imaging/orientation.h"
 #include "imaging/picture.h"
+#include "imaging/picture_metadata.h"
 #include "platform/files.h"
 
 namespace {
@@ -22,14 +24,21 @@ std::optional<Picture> decodeAs(PictureKind kind, ByteView data) {
     return std::nullopt;
 }
 
+// The one place a decoded picture is made: everything downstream (the
+// preview, the squares, the kept source) sees it upright.
+std::unique_ptr<Picture> makePicture(PictureKind kind, ByteView data, DecodeOptions options) {
+    std::optional<Picture> picture = decodeAs(kind, data);
+    if (!picture) return nullptr;
+    if (options.upright && !turnUpright(*picture, storedOrientation(data))) return nullptr;
+    return std::make_unique<Picture>(std::move(*picture));
+}
+
 }  // namespace
 
-std::unique_ptr<Picture> decodePicture(ByteView bytes) {
+std::unique_ptr<Picture> decodePicture(ByteView bytes, DecodeOptions options) {
     if (bytes.size < signatureLength) return nullptr;
     const PictureKind kind = detectPictureKind({bytes.data, signatureLength});
-    std::optional<Picture> picture = decodeAs(kind, bytes);
-    if (!picture) return nullptr;
-    return std::make_unique<Picture>(std::move(*picture));
+    return makePicture(kind, bytes, options);
 }
 
 PictureHandle loadPicture(ByteView bytes) { return registerPicture(decodePicture(bytes)); }
@@ -44,7 +53,5 @@ PictureHandle loadPicture(const Text& path) {
     if (kind == PictureKind::None) return 0;
     const std::optional<Bytes> whole = readWholeFile(path.c_str());
     if (!whole || whole->size() < signatureLength) return 0;
-    std::optional<Picture> picture = decodeAs(kind, whole->view());
-    if (!picture) return 0;
-    return registerPicture(std::make_unique<Picture>(std::move(*picture)));
+    return registerPicture(makePicture(kind, whole->view(), {}));
 }

@@ -32,6 +32,14 @@ struct Picture {
     Bytes pixels;
 };
 
+// What a decode does beyond the stored pixels: turn the picture upright by
+// its EXIF orientation, and convert its colours from an embedded profile to
+// sRGB. Both are on unless a user asks for the raw numbers.
+struct DecodeOptions {
+    bool upright = true;
+    bool toSrgb = true;
+};
+
 // Names a registered picture; 0 is no picture.
 using PictureHandle = std::uint32_t;
 
@@ -49,7 +57,7 @@ PictureHandle loadPicture(const Text& path);
 PictureHandle loadPicture(ByteView bytes);
 
 // Decodes without registering; the picture box uses this for its bytes.
-std::unique_ptr<Picture> decodePicture(ByteView bytes);
+std::unique_ptr<Picture> decodePicture(ByteView bytes, DecodeOptions options = {});
 
 // Takes a decoded picture into the table and names it.
 PictureHandle registerPicture(std::unique_ptr<Picture> picture);

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 #include "imaging/byte_reader.h"
 #include "imaging/decoders/gif_structure.h"
 #include "imaging/picture.h"
+#include "imaging/picture_metadata.h"
 
 namespace {
 
@@ -133,9 +135,8 @@ std::optional<PictureSize> iconFileSize(ByteView data) {
     return largest;
 }
 
-}  // namespace
-
-std::optional<PictureSize> readPictureSize(ByteView data) {
+// The size the headers give for the pixels as stored.
+std::optional<PictureSize> storedPictureSize(ByteView data) {
     switch (detectPictureKind(data)) {
     case PictureKind::Bmp: return bmpSize(data);
     case PictureKind::Png: return pngSize(data);
@@ -148,4 +149,13 @@ std::optional<PictureSize> readPictureSize(ByteView data) {
     case PictureKind::None: break;
     }
     return std::nullopt;
+}
+
+}  // namespace
+
+// The size the picture has once turned upright, as every decode gives it.
+std::optional<PictureSize> readPictureSize(ByteView data) {
+    std::optional<PictureSize> size = storedPictureSize(data);
+    if (size && swapsSides(storedOrientation(data))) std::swap(size->width, size->height);
+    return size;
 }

@@ -15,6 +15,7 @@ struct PictureSize {
 // The announced size of the picture in data, recognised by its content, as
 // an upper bound of what its decode holds: a GIF gives the larger of its
 // screen and its first image in each direction, an icon or cursor file the
-// largest of its images. Nothing when the data is no picture or its headers
+// largest of its images. The size is the upright one: width and height
+// swapped for a picture its orientation turns a quarter. Nothing when the data is no picture or its headers
 // cannot be read; the decode would then fail as well.
 std::optional<PictureSize> readPictureSize(ByteView data);

@@ -18,7 +18,7 @@ using DrawSource = bool (*)(const Text& sourcePath, WorkCanvas& canvas, std::int
 bool drawStreamedJpeg(const Text& sourcePath, WorkCanvas& canvas, std::int32_t edge) {
     if (sourcePath.empty() || edge <= 0) return false;
     const std::optional<Bytes> file = readWholeFile(sourcePath.c_str());
-    if (!file || detectPictureKind(file->view()) != PictureKind::Jpeg) return false;
+    if (!file || detectPictureKind(file->view()) != PictureKind::Jpeg || !canStreamRows(file->view())) return false;
     JpegRowSource rows(file->view());
     if (!rows.start()) return false;
     canvas.drawRows(rows, 0, 0, edge, edge);

@@ -1,0 +1,46 @@
+#pragma once
+
+// EXIF blocks and ICC profiles made in code, and the edits that put them
+// into JPEG and PNG files written by jpeg_png_files.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "support/jpeg_png_files.h"
+
+namespace metadata_files {
+
+using jpeg_png_files::FileBytes;
+
+// An EXIF block (the TIFF structure) whose first directory holds a few
+// entries, one of them the Orientation tag with value, stored as a SHORT.
+FileBytes exifWithOrientation(std::uint16_t value, bool bigEndian);
+
+// The file with a marker segment (APP1 = 0xE1, APP2 = 0xE2, ...) inserted
+// right after its start-of-image marker.
+FileBytes withJpegSegment(const FileBytes& jpeg, std::uint8_t marker, const FileBytes& payload);
+// An APP1 "Exif" segment holding the block.
+FileBytes withJpegExif(const FileBytes& jpeg, const FileBytes& exif);
+// The profile in APP2 "ICC_PROFILE" segments of at most pieceSize bytes,
+// numbered from 1.
+FileBytes withJpegProfile(const FileBytes& jpeg, const FileBytes& profile, std::size_t pieceSize = 60000);
+
+// The file with a chunk inserted right after its header chunk.
+FileBytes withPngChunk(const FileBytes& png, const std::string& type, const FileBytes& data);
+FileBytes withPngExif(const FileBytes& png, const FileBytes& exif);
+// An iCCP chunk holding the profile, compressed.
+FileBytes withPngProfile(const FileBytes& png, const FileBytes& profile);
+
+// Profiles made with lcms2: matrix-shaper RGB profiles with the primaries
+// and curves of each space, and a CMYK output profile of a simple press.
+enum class RgbSpace { Srgb, DisplayP3, AdobeRgb };
+FileBytes rgbProfile(RgbSpace space);
+FileBytes cmykProfile();
+
+// What lcms2 makes of pixels (blue, green, red, or inverted CMYK as Adobe
+// JPEGs store it) through the profile into sRGB, perceptual intent.
+std::vector<std::uint8_t> lcmsBgrToSrgb(const FileBytes& profile, const std::vector<std::uint8_t>& bgr);
+std::vector<std::uint8_t> lcmsInvertedCmykToSrgb(const FileBytes& profile, const std::vector<std::uint8_t>& cmyk);
+
+}  // namespace metadata_files
