@@ -17,6 +17,7 @@
 #include "support/bmp_icon_files.h"
 #include "support/gif_pcx_files.h"
 #include "support/jpeg_png_files.h"
+#include "support/metadata_files.h"
 
 namespace {
 
@@ -49,6 +50,20 @@ void reportPair(const char* name, const std::vector<std::uint8_t>& file, std::op
     const double ours = medianMilliseconds(runs, [&] { decode(view); });
     const double plain = medianMilliseconds(runs, [&] { bare(view); });
     std::printf("  %-34s %9.1f ms  bare %9.1f ms  ratio %.3f\n", name, ours, plain, ours / plain);
+}
+
+std::optional<Picture> decodeJpegAsLoaded(ByteView data) { return decodeJpeg(data); }
+
+// A camera picture with a Display P3 profile costs the conversion to sRGB
+// on top of its decode; the same picture without the profile does not.
+void reportColourProfile(int runs) {
+    const std::vector<std::uint8_t> plain = bench_pictures::jpeg(6000, 4000);
+    const std::vector<std::uint8_t> tagged = metadata_files::withJpegProfile(
+        plain, metadata_files::rgbProfile(metadata_files::RgbSpace::DisplayP3));
+    const double without = medianMilliseconds(runs, [&] { decodePicture({plain.data(), plain.size()}); });
+    const double with = medianMilliseconds(runs, [&] { decodePicture({tagged.data(), tagged.size()}); });
+    std::printf("  %-34s %9.1f ms  without %9.1f ms  ratio %.3f\n", "JPEG 6000 x 4000, Display P3", with, without,
+                with / without);
 }
 
 Raster gradientRaster(std::int32_t width, std::int32_t height) {
@@ -100,8 +115,11 @@ int main(int argc, char** argv) {
     reportDecoder("ICO 256 x 256 32-bit", bench_pictures::icon(256), decodeIconFile, 5);
 
     std::printf("loading against the bare library decode (median of 5)\n");
-    reportPair("JPEG 6000 x 4000 q90", bench_pictures::jpeg(6000, 4000), decodeJpeg, bareJpegDecode, 5);
+    reportPair("JPEG 6000 x 4000 q90", bench_pictures::jpeg(6000, 4000), decodeJpegAsLoaded, bareJpegDecode, 5);
     reportPair("PNG 4000 x 3000 RGBA", bench_pictures::png(4000, 3000), decodePng, barePngDecode, 5);
+
+    std::printf("colour profile against none, decoded as loaded (median of 5)\n");
+    reportColourProfile(5);
 
     std::printf("stretch (median of 5)\n");
     const Raster source = gradientRaster(6000, 4000);

@@ -95,7 +95,7 @@ Surface canvasSurface(Raster& raster) { return Surface{raster, WorkCanvas::fillC
 // the stream cannot draw it.
 bool drawStreamedJpeg(ByteView data, Raster& square, const SquareLook& look) {
     if (detectPictureKind(data) != PictureKind::Jpeg || !canStreamRows(data, look.decoding)) return false;
-    JpegRowSource rows(data);
+    JpegRowSource rows(data, JpegRowsKept::Few, look.decoding);
     if (!rows.start()) return false;
     drawRowsFitted(rows, square, look);
     return rows.finish();

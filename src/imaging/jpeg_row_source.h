@@ -31,8 +31,8 @@ enum class JpegRowsKept { Few, All };
 // keeping a few rows, a row is gone once the reader is a batch past it.
 class JpegRowSource : public RowSource {
 public:
-    explicit JpegRowSource(ByteView data, JpegRowsKept kept = JpegRowsKept::Few)
-        : stream_(data), keepsAll_(kept == JpegRowsKept::All) {}
+    explicit JpegRowSource(ByteView data, JpegRowsKept kept = JpegRowsKept::Few, DecodeOptions options = {})
+        : stream_(data, options.toSrgb), keepsAll_(kept == JpegRowsKept::All) {}
     JpegRowSource(const JpegRowSource&) = delete;
     JpegRowSource& operator=(const JpegRowSource&) = delete;
     // Stops the decode where it is and waits for its thread.

@@ -1,3 +1,4 @@
+#include "imaging/colour.h"
 #include "imaging/decoders/decoders.h"
 #include "imaging/orientation.h"
 #include "imaging/picture.h"
@@ -9,9 +10,9 @@ namespace {
 // Detection looks at this many bytes; shorter data is no picture.
 constexpr std::size_t signatureLength = 8;
 
-std::optional<Picture> decodeAs(PictureKind kind, ByteView data) {
+std::optional<Picture> decodeAs(PictureKind kind, ByteView data, DecodeOptions options) {
     switch (kind) {
-    case PictureKind::Jpeg: return decodeJpeg(data);
+    case PictureKind::Jpeg: return decodeJpeg(data, options.toSrgb);
     case PictureKind::Bmp: return decodeBmp(data);
     case PictureKind::Png: return decodePng(data);
     case PictureKind::Icon:
@@ -25,10 +26,13 @@ std::optional<Picture> decodeAs(PictureKind kind, ByteView data) {
 }
 
 // The one place a decoded picture is made: everything downstream (the
-// preview, the squares, the kept source) sees it upright.
+// preview, the squares, the kept source) sees it upright and in sRGB. A
+// JPEG converts its colours in the decoder's rows, where its CMYK samples
+// are still at hand; the others convert here.
 std::unique_ptr<Picture> makePicture(PictureKind kind, ByteView data, DecodeOptions options) {
-    std::optional<Picture> picture = decodeAs(kind, data);
+    std::optional<Picture> picture = decodeAs(kind, data, options);
     if (!picture) return nullptr;
+    if (options.toSrgb && kind != PictureKind::Jpeg) convertPictureToSrgb(*picture, embeddedProfile(data).view());
     if (options.upright && !turnUpright(*picture, storedOrientation(data))) return nullptr;
     return std::make_unique<Picture>(std::move(*picture));
 }

@@ -182,7 +182,10 @@ FileBytes cmykProfile() {
     cmsPipeline* toLab = cmsPipelineAlloc(nullptr, 4, 3);
     cmsStage* table = cmsStageAllocCLut16bit(nullptr, 9, 4, 3, nullptr);
     cmsStageSampleCLut16bit(table, sampleCmyk, nullptr, 0);
+    // The form a version 4 table takes: curves, the table, curves.
+    cmsPipelineInsertStage(toLab, cmsAT_END, cmsStageAllocToneCurves(nullptr, 4, nullptr));
     cmsPipelineInsertStage(toLab, cmsAT_END, table);
+    cmsPipelineInsertStage(toLab, cmsAT_END, cmsStageAllocToneCurves(nullptr, 3, nullptr));
     cmsWriteTag(profile, cmsSigAToB0Tag, toLab);
     cmsPipelineFree(toLab);
     cmsWriteTag(profile, cmsSigMediaWhitePointTag, cmsD50_XYZ());

@@ -9,7 +9,8 @@
 // beyond maxPicturePixels before allocating, and yields nothing on any
 // failure, with everything it took given back.
 
-std::optional<Picture> decodeJpeg(ByteView data);
+// With toSrgb, colours convert from the file's ICC profile as rows come.
+std::optional<Picture> decodeJpeg(ByteView data, bool toSrgb = true);
 std::optional<Picture> decodeBmp(ByteView data);
 std::optional<Picture> decodePng(ByteView data);
 // Icon and cursor files; the kind follows the file's type word.

@@ -29,8 +29,8 @@ bool readAllRows(JpegScanlines& stream, Bytes& raster) {
 
 }  // namespace
 
-std::optional<Picture> decodeJpeg(ByteView data) {
-    JpegScanlines stream(data);
+std::optional<Picture> decodeJpeg(ByteView data, bool toSrgb) {
+    JpegScanlines stream(data, toSrgb);
     if (!stream.start(JpegScanlines::bytesPerPixel)) return std::nullopt;
     Bytes raster = Bytes::tryOfSize(std::size_t(stream.width()) * stream.height() * JpegScanlines::bytesPerPixel);
     if (raster.empty() || !readAllRows(stream, raster) || !stream.finish()) return std::nullopt;

@@ -16,6 +16,8 @@
 
 #include "imaging/limits.h"
 #include "imaging/allocation_limit.h"
+#include "imaging/colour.h"
+#include "imaging/picture_metadata.h"
 
 namespace {
 
@@ -43,6 +45,7 @@ struct JpegSession {
     ByteView data;
     std::size_t position = 0;
     JSAMPARRAY cmykLine = nullptr;  // from the library's pool, made at the first CMYK row
+    std::optional<SrgbConversion> toSrgb;  // from the file's profile, when it has one to convert
 
     JpegSession() = default;
     JpegSession(const JpegSession&) = delete;
@@ -192,6 +195,10 @@ std::uint8_t inkTimesBlack(unsigned ink, unsigned black) {
     return static_cast<std::uint8_t>((ink * black + 127) / 255);
 }
 
+// A CMYK file without a profile of its own has no calibrated colours to
+// convert from; its inks are taken as ideal ones (each absorbs its
+// complement, black all), the usual model of viewers without colour
+// management.
 void cmykRowToBgr(const JSAMPLE* cmyk, std::size_t width, std::uint8_t* bgr) {
     for (std::size_t x = 0; x < width; ++x, cmyk += cmykBytesPerPixel, bgr += bytesPerOutputPixel) {
         const unsigned black = cmyk[3];
@@ -216,6 +223,9 @@ bool decodeRows(JpegSession& session, std::uint8_t* const* rows, std::int32_t co
             const JDIMENSION done = jpeg_read_scanlines(&decompressor, const_cast<JSAMPARRAY>(rows),
                                                         last - decompressor.output_scanline);
             if (done == 0) return false;
+            if (session.toSrgb) {
+                for (JDIMENSION i = 0; i < done; ++i) session.toSrgb->convert(rows[i], rows[i], decompressor.output_width);
+            }
             rows += done;
         }
         return true;
@@ -227,14 +237,27 @@ bool decodeRows(JpegSession& session, std::uint8_t* const* rows, std::int32_t co
     }
     while (decompressor.output_scanline < last) {
         if (jpeg_read_scanlines(&decompressor, session.cmykLine, 1) == 0) return false;
-        cmykRowToBgr(session.cmykLine[0], width, *rows++);
+        if (session.toSrgb) {
+            session.toSrgb->convert(session.cmykLine[0], *rows++, width);
+        } else {
+            cmykRowToBgr(session.cmykLine[0], width, *rows++);
+        }
     }
     return true;
 }
 
+// The conversion from the file's profile, for the colours the library
+// hands out; a grey file's profile, or one for other colours, is none.
+std::optional<SrgbConversion> conversionOf(const jpeg_decompress_struct& decompressor, ByteView data) {
+    const Bytes profile = embeddedProfile(data);
+    const PixelLayout layout = decompressor.out_color_space == JCS_CMYK ? PixelLayout::InvertedCmyk : PixelLayout::Bgr;
+    if (decompressor.jpeg_color_space == JCS_GRAYSCALE) return std::nullopt;
+    return SrgbConversion::fromProfile(profile.view(), layout);
+}
+
 }  // namespace
 
-JpegScanlines::JpegScanlines(ByteView data) : session_(std::make_unique<JpegSession>()) {
+JpegScanlines::JpegScanlines(ByteView data, bool toSrgb) : session_(std::make_unique<JpegSession>()), toSrgb_(toSrgb) {
     connectSession(*session_, data);
 }
 
@@ -250,6 +273,7 @@ bool JpegScanlines::start(std::size_t keptBytesPerPixel) {
     if (!chooseOutputColours(decompressor)) return !(failed_ = true);
     jpeg_calc_output_dimensions(&decompressor);
     if (!decodeFits(decompressor, keptBytesPerPixel)) return !(failed_ = true);
+    if (toSrgb_) session_->toSrgb = conversionOf(decompressor, session_->data);
     jpeg_start_decompress(&decompressor);
     return true;
 }

@@ -19,8 +19,9 @@ class JpegScanlines {
 public:
     static constexpr std::size_t bytesPerPixel = 3;  // blue, green, red
 
-    // data must outlive the stream.
-    explicit JpegScanlines(ByteView data);
+    // data must outlive the stream. With toSrgb, colours are converted from
+    // the file's ICC profile to sRGB as the rows come.
+    explicit JpegScanlines(ByteView data, bool toSrgb = true);
     JpegScanlines(const JpegScanlines&) = delete;
     JpegScanlines& operator=(const JpegScanlines&) = delete;
     ~JpegScanlines();
@@ -46,4 +47,5 @@ private:
     // The library keeps pointers into the session, so it never moves.
     std::unique_ptr<JpegSession> session_;
     bool failed_ = false;
+    bool toSrgb_ = true;
 };

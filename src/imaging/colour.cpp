@@ -1,0 +1,143 @@
+#include "imaging/colour.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <lcms2.h>
+
+#include "imaging/worker_pool.h"
+
+namespace {
+
+// A profile Little CMS has read, closed on every path.
+class OpenProfile {
+public:
+    explicit OpenProfile(cmsHPROFILE handle) : handle_(handle) {}
+    OpenProfile(const OpenProfile&) = delete;
+    OpenProfile& operator=(const OpenProfile&) = delete;
+    ~OpenProfile() {
+        if (handle_ != nullptr) cmsCloseProfile(handle_);
+    }
+    cmsHPROFILE get() const { return handle_; }
+
+private:
+    cmsHPROFILE handle_;
+};
+
+cmsUInt32Number formatOf(PixelLayout layout) {
+    switch (layout) {
+    case PixelLayout::Bgr: return TYPE_BGR_8;
+    case PixelLayout::Bgra: return TYPE_BGRA_8;
+    case PixelLayout::InvertedCmyk: return TYPE_CMYK_8_REV;
+    }
+    return TYPE_BGR_8;
+}
+
+cmsColorSpaceSignature spaceOf(PixelLayout layout) {
+    return layout == PixelLayout::InvertedCmyk ? cmsSigCmykData : cmsSigRgbData;
+}
+
+// Within this of sRGB's colorants (in XYZ) and curves (on 0 to 1) a profile
+// converts to the same 8-bit numbers, give or take rounding.
+constexpr double colorantTolerance = 0.002;
+constexpr double curveTolerance = 0.5 / 255;
+
+bool sameColorant(cmsHPROFILE a, cmsHPROFILE b, cmsTagSignature tag) {
+    const auto* x = static_cast<const cmsCIEXYZ*>(cmsReadTag(a, tag));
+    const auto* y = static_cast<const cmsCIEXYZ*>(cmsReadTag(b, tag));
+    return x != nullptr && y != nullptr && std::fabs(x->X - y->X) < colorantTolerance &&
+           std::fabs(x->Y - y->Y) < colorantTolerance && std::fabs(x->Z - y->Z) < colorantTolerance;
+}
+
+bool sameCurve(cmsHPROFILE a, cmsHPROFILE b, cmsTagSignature tag) {
+    const auto* x = static_cast<const cmsToneCurve*>(cmsReadTag(a, tag));
+    const auto* y = static_cast<const cmsToneCurve*>(cmsReadTag(b, tag));
+    if (x == nullptr || y == nullptr) return false;
+    for (int i = 0; i <= 32; ++i) {
+        const float at = static_cast<float>(i) / 32;
+        if (std::fabs(cmsEvalToneCurveFloat(x, at) - cmsEvalToneCurveFloat(y, at)) > curveTolerance) return false;
+    }
+    return true;
+}
+
+bool isSrgb(cmsHPROFILE profile, cmsHPROFILE srgb) {
+    if (cmsGetColorSpace(profile) != cmsSigRgbData || !cmsIsMatrixShaper(profile)) return false;
+    for (const cmsTagSignature tag : {cmsSigRedColorantTag, cmsSigGreenColorantTag, cmsSigBlueColorantTag}) {
+        if (!sameColorant(profile, srgb, tag)) return false;
+    }
+    for (const cmsTagSignature tag : {cmsSigRedTRCTag, cmsSigGreenTRCTag, cmsSigBlueTRCTag}) {
+        if (!sameCurve(profile, srgb, tag)) return false;
+    }
+    return true;
+}
+
+cmsUInt32Number intentFor(cmsHPROFILE profile) {
+    return cmsIsIntentSupported(profile, INTENT_PERCEPTUAL, LCMS_USED_AS_INPUT) ? INTENT_PERCEPTUAL
+                                                                                : INTENT_RELATIVE_COLORIMETRIC;
+}
+
+std::size_t bytesPerPixelOf(PixelLayout layout) {
+    switch (layout) {
+    case PixelLayout::Bgr: return 3;
+    case PixelLayout::Bgra:
+    case PixelLayout::InvertedCmyk: return 4;
+    }
+    return 3;
+}
+
+}  // namespace
+
+// A Little CMS transform, deleted with its owner. Made without the
+// library's one-pixel cache, so that threads may share it.
+struct ColourTransform {
+    explicit ColourTransform(cmsHTRANSFORM transform) : handle(transform) {}
+    ColourTransform(const ColourTransform&) = delete;
+    ColourTransform& operator=(const ColourTransform&) = delete;
+    ~ColourTransform() { cmsDeleteTransform(handle); }
+    cmsHTRANSFORM handle;
+};
+
+std::optional<SrgbConversion> SrgbConversion::fromProfile(ByteView profile, PixelLayout layout) {
+    if (profile.size == 0) return std::nullopt;
+    const OpenProfile source(cmsOpenProfileFromMem(profile.data, static_cast<cmsUInt32Number>(profile.size)));
+    if (source.get() == nullptr || cmsGetColorSpace(source.get()) != spaceOf(layout)) return std::nullopt;
+    const OpenProfile srgb(cmsCreate_sRGBProfile());
+    if (srgb.get() == nullptr || isSrgb(source.get(), srgb.get())) return std::nullopt;
+    const cmsUInt32Number outFormat = layout == PixelLayout::Bgra ? TYPE_BGRA_8 : TYPE_BGR_8;
+    const cmsUInt32Number flags = cmsFLAGS_NOCACHE | (layout == PixelLayout::Bgra ? cmsFLAGS_COPY_ALPHA : 0);
+    cmsHTRANSFORM transform = cmsCreateTransform(source.get(), formatOf(layout), srgb.get(), outFormat,
+                                                 intentFor(source.get()), flags);
+    if (transform == nullptr) return std::nullopt;
+    return SrgbConversion(std::make_unique<ColourTransform>(transform));
+}
+
+SrgbConversion::SrgbConversion(std::unique_ptr<ColourTransform> transform) : transform_(std::move(transform)) {}
+SrgbConversion::SrgbConversion(SrgbConversion&&) noexcept = default;
+SrgbConversion& SrgbConversion::operator=(SrgbConversion&&) noexcept = default;
+SrgbConversion::~SrgbConversion() = default;
+
+// Pictures stay below maxPicturePixels, well within the library's 32-bit
+// pixel count.
+void SrgbConversion::convert(const std::uint8_t* in, std::uint8_t* out, std::size_t count) const {
+    cmsDoTransform(transform_->handle, in, out, static_cast<cmsUInt32Number>(count));
+}
+
+void convertPictureToSrgb(Picture& picture, ByteView profile) {
+    const bool png = picture.kind == PictureKind::Png;
+    if (!png && picture.kind != PictureKind::Jpeg && picture.kind != PictureKind::Bmp) return;
+    const PixelLayout layout = png ? PixelLayout::Bgra : PixelLayout::Bgr;
+    const std::optional<SrgbConversion> conversion = SrgbConversion::fromProfile(profile, layout);
+    if (!conversion) return;
+    const std::size_t bytesPerPixel = bytesPerPixelOf(layout);
+    const std::size_t pixels = picture.pixels.size() / bytesPerPixel;
+    // Pieces of a few hundred thousand pixels keep every thread busy and
+    // their start-up small.
+    constexpr std::size_t pieceSize = std::size_t(1) << 18;
+    const std::size_t pieces = (pixels + pieceSize - 1) / pieceSize;
+    std::uint8_t* data = picture.pixels.data();
+    runPieces(pieces, [&](std::size_t i) {
+        const std::size_t first = i * pieceSize;
+        std::uint8_t* at = data + first * bytesPerPixel;
+        conversion->convert(at, at, std::min(pieceSize, pixels - first));
+    });
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+// Conversion of pixels from the colour profile a picture embeds into sRGB,
+// the space every square is written in and every viewer assumes, through
+// Little CMS. Perceptual intent, or relative colorimetric where the profile
+// has no perceptual rendering.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "app/byte_view.h"
+#include "imaging/picture.h"
+
+// How the pixels to convert lie in memory.
+enum class PixelLayout {
+    Bgr,           // blue, green, red
+    Bgra,          // blue, green, red, straight alpha (kept as it is)
+    InvertedCmyk,  // cyan, magenta, yellow, black, 0 full ink, as Adobe writes JPEGs
+};
+
+struct ColourTransform;
+
+class SrgbConversion {
+public:
+    // A conversion from the profile; nothing when Little CMS cannot read the
+    // profile, when its colour space is not the layout's, or when it is sRGB
+    // already (its matrix and curves those of sRGB, within a fraction of an
+    // 8-bit step), so that the common case costs nothing and stays exact.
+    static std::optional<SrgbConversion> fromProfile(ByteView profile, PixelLayout layout);
+
+    SrgbConversion(SrgbConversion&&) noexcept;
+    SrgbConversion& operator=(SrgbConversion&&) noexcept;
+    ~SrgbConversion();
+
+    // Converts count pixels from in to out, each 3 bytes (blue, green, red)
+    // or, for Bgra, 4; in and out may be the same for Bgr and Bgra. Safe to
+    // call from several threads at once.
+    void convert(const std::uint8_t* in, std::uint8_t* out, std::size_t count) const;
+
+private:
+    explicit SrgbConversion(std::unique_ptr<ColourTransform> transform);
+    std::unique_ptr<ColourTransform> transform_;
+};
+
+// Converts a decoded picture's pixels (Jpeg, Bmp or Png layouts) to sRGB
+// from the profile, in pieces on the worker pool. Nothing changes when the
+// profile gives no conversion.
+void convertPictureToSrgb(Picture& picture, ByteView profile);

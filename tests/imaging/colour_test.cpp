@@ -1,0 +1,141 @@
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "imaging/colour.h"
+#include "imaging/jpeg_row_source.h"
+#include "imaging/picture.h"
+#include "support/jpeg_png_files.h"
+#include "support/metadata_files.h"
+
+namespace {
+
+using jpeg_png_files::FileBytes;
+using jpeg_png_files::viewOf;
+using metadata_files::RgbSpace;
+
+constexpr DecodeOptions rawColours{true, false};
+
+FileBytes plainJpeg() {
+    jpeg_png_files::JpegDescription description;
+    description.width = 40;
+    description.height = 24;
+    return jpeg_png_files::writeJpeg(description);
+}
+
+FileBytes plainPng() {
+    jpeg_png_files::PngDescription description;
+    description.width = 40;
+    description.height = 24;
+    description.colours = jpeg_png_files::PngColours::Rgba;
+    description.samples = jpeg_png_files::patternSamples(40, 24, 4, 8);
+    return jpeg_png_files::writePng(description);
+}
+
+std::vector<std::uint8_t> pixelsOf(const FileBytes& file, DecodeOptions options = {}) {
+    const std::unique_ptr<Picture> picture = decodePicture(viewOf(file), options);
+    EXPECT_TRUE(picture);
+    if (!picture) return {};
+    return {picture->pixels.data(), picture->pixels.data() + picture->pixels.size()};
+}
+
+// Blue, green, red of each pixel, the alpha of 4-byte pixels left out.
+std::vector<std::uint8_t> bgrOf(const std::vector<std::uint8_t>& pixels, std::size_t bytesPerPixel) {
+    std::vector<std::uint8_t> bgr;
+    for (std::size_t i = 0; i < pixels.size(); i += bytesPerPixel) bgr.insert(bgr.end(), &pixels[i], &pixels[i] + 3);
+    return bgr;
+}
+
+TEST(ColourProfiles, WideGamutPicturesConvertToTheColoursLittleCmsGives) {
+    for (const RgbSpace space : {RgbSpace::DisplayP3, RgbSpace::AdobeRgb}) {
+        const FileBytes profile = metadata_files::rgbProfile(space);
+        const std::string name = space == RgbSpace::DisplayP3 ? "Display P3" : "Adobe RGB";
+
+        const FileBytes jpeg = metadata_files::withJpegProfile(plainJpeg(), profile, 1000);
+        const std::vector<std::uint8_t> stored = pixelsOf(jpeg, rawColours);
+        const std::vector<std::uint8_t> converted = pixelsOf(jpeg);
+        EXPECT_EQ(converted, metadata_files::lcmsBgrToSrgb(profile, stored)) << name << " JPEG";
+        EXPECT_NE(converted, stored) << name << " JPEG";
+
+        const FileBytes png = metadata_files::withPngProfile(plainPng(), profile);
+        const std::vector<std::uint8_t> storedPng = pixelsOf(png, rawColours);
+        const std::vector<std::uint8_t> convertedPng = pixelsOf(png);
+        EXPECT_EQ(bgrOf(convertedPng, 4), metadata_files::lcmsBgrToSrgb(profile, bgrOf(storedPng, 4))) << name;
+        for (std::size_t i = 3; i < storedPng.size(); i += 4) ASSERT_EQ(convertedPng[i], storedPng[i]) << "alpha";
+    }
+}
+
+TEST(ColourProfiles, AStreamedJpegConvertsAsTheWholeDecode) {
+    const FileBytes jpeg =
+        metadata_files::withJpegProfile(plainJpeg(), metadata_files::rgbProfile(RgbSpace::DisplayP3));
+    JpegRowSource rows(viewOf(jpeg), JpegRowsKept::All);
+    ASSERT_TRUE(rows.start());
+    ASSERT_TRUE(rows.finish());
+    const std::optional<Picture> streamed = rows.takePicture();
+    ASSERT_TRUE(streamed);
+    EXPECT_EQ(std::vector<std::uint8_t>(streamed->pixels.data(), streamed->pixels.data() + streamed->pixels.size()),
+              pixelsOf(jpeg));
+}
+
+// Files whose profile gives nothing to convert load exactly as without one.
+TEST(ColourProfiles, SrgbAndUnreadableProfilesLoadExactlyAsUntagged) {
+    const FileBytes srgb = metadata_files::rgbProfile(RgbSpace::Srgb);
+    FileBytes cut = metadata_files::rgbProfile(RgbSpace::DisplayP3);
+    cut.resize(cut.size() / 2);
+    FileBytes scrambled = metadata_files::rgbProfile(RgbSpace::AdobeRgb);
+    for (std::size_t i = 0; i < scrambled.size(); i += 3) scrambled[i] ^= 0x5A;
+    const FileBytes garbage(600, 0xAB);
+    const FileBytes jpeg = plainJpeg();
+    const FileBytes png = plainPng();
+    const std::pair<const char*, const FileBytes*> profiles[] = {
+        {"sRGB", &srgb}, {"cut", &cut}, {"scrambled", &scrambled}, {"garbage", &garbage}};
+    for (const auto& [name, profile] : profiles) {
+        EXPECT_EQ(pixelsOf(metadata_files::withJpegProfile(jpeg, *profile, 500)), pixelsOf(jpeg)) << name << " JPEG";
+        EXPECT_EQ(pixelsOf(metadata_files::withPngProfile(png, *profile)), pixelsOf(png)) << name << " PNG";
+    }
+    // Pieces that do not add up: the second of two missing, or one given twice.
+    const FileBytes p3 = metadata_files::rgbProfile(RgbSpace::DisplayP3);
+    FileBytes firstOnly = p3;
+    firstOnly.resize(p3.size() / 2);
+    FileBytes payload{'I', 'C', 'C', '_', 'P', 'R', 'O', 'F', 'I', 'L', 'E', 0, 1, 2};
+    payload.insert(payload.end(), firstOnly.begin(), firstOnly.end());
+    const FileBytes missing = metadata_files::withJpegSegment(jpeg, 0xE2, payload);
+    EXPECT_EQ(pixelsOf(missing), pixelsOf(jpeg)) << "a piece missing";
+    EXPECT_EQ(pixelsOf(metadata_files::withJpegSegment(missing, 0xE2, payload)), pixelsOf(jpeg)) << "a piece twice";
+}
+
+FileBytes cmykJpeg(jpeg_png_files::JpegColours colours) {
+    jpeg_png_files::JpegDescription description;
+    description.width = 24;
+    description.height = 16;
+    description.colours = colours;
+    description.lumaHorizontal = 1;
+    description.lumaVertical = 1;
+    return jpeg_png_files::writeJpeg(description);
+}
+
+TEST(ColourProfiles, CmykJpegsConvertThroughTheirProfileOrTheInkModel) {
+    const FileBytes profile = metadata_files::cmykProfile();
+    for (const auto colours : {jpeg_png_files::JpegColours::Cmyk, jpeg_png_files::JpegColours::Ycck}) {
+        const FileBytes plain = cmykJpeg(colours);
+        const FileBytes tagged = metadata_files::withJpegProfile(plain, profile, 20000);
+        const std::optional<jpeg_png_files::BareJpeg> bare = jpeg_png_files::decodeJpegBare(viewOf(plain));
+        ASSERT_TRUE(bare);
+        ASSERT_EQ(bare->channels, 4);
+        // Little CMS gives rows top first; the Jpeg layout has the bottom row first.
+        const std::vector<std::uint8_t> topFirst = metadata_files::lcmsInvertedCmykToSrgb(profile, bare->samples);
+        std::vector<std::uint8_t> expected;
+        for (std::int32_t y = bare->height; y-- > 0;) {
+            const auto row = topFirst.begin() + std::ptrdiff_t(y) * bare->width * 3;
+            expected.insert(expected.end(), row, row + bare->width * 3);
+        }
+        EXPECT_EQ(pixelsOf(tagged), expected);
+        // Without a profile, or with the colours kept, the inks are ideal ones.
+        EXPECT_EQ(pixelsOf(tagged, rawColours), pixelsOf(plain));
+        EXPECT_NE(pixelsOf(plain), expected);
+    }
+}
+
+}  // namespace
