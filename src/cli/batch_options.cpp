@@ -72,6 +72,8 @@ bool setSwitch(BatchOptions& options, const std::string& name) {
     if (name == "--recursive") options.recursive = true;
     else if (name == "--overwrite") options.overwrite = true;
     else if (name == "--quiet") options.quiet = true;
+    else if (name == "--keep-orientation") options.decoding.upright = false;
+    else if (name == "--keep-colours") options.decoding.toSrgb = false;
     else return false;
     return true;
 }
