@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include <lcms2.h>
 
+#include "imaging/matrix_shaper.h"
 #include "imaging/worker_pool.h"
 
 namespace {
@@ -87,14 +89,22 @@ std::size_t bytesPerPixelOf(PixelLayout layout) {
 
 }  // namespace
 
-// A Little CMS transform, deleted with its owner. Made without the
-// library's one-pixel cache, so that threads may share it.
+// The conversion of one profile: the tables of a matrix-shaper, or else a
+// Little CMS transform, deleted with its owner. The transform is made
+// without the library's one-pixel cache, so that threads may share it.
 struct ColourTransform {
-    explicit ColourTransform(cmsHTRANSFORM transform) : handle(transform) {}
+    ColourTransform(MatrixShaperToSrgb tables, std::size_t bytesPerPixel)
+        : tables(std::move(tables)), bytesPerPixel(bytesPerPixel) {}
+    ColourTransform(cmsHTRANSFORM transform, std::size_t bytesPerPixel)
+        : bytesPerPixel(bytesPerPixel), handle(transform) {}
     ColourTransform(const ColourTransform&) = delete;
     ColourTransform& operator=(const ColourTransform&) = delete;
-    ~ColourTransform() { cmsDeleteTransform(handle); }
-    cmsHTRANSFORM handle;
+    ~ColourTransform() {
+        if (handle != nullptr) cmsDeleteTransform(handle);
+    }
+    std::optional<MatrixShaperToSrgb> tables;
+    std::size_t bytesPerPixel;  // of the pixels given in
+    cmsHTRANSFORM handle = nullptr;
 };
 
 std::optional<SrgbConversion> SrgbConversion::fromProfile(ByteView profile, PixelLayout layout) {
@@ -103,12 +113,18 @@ std::optional<SrgbConversion> SrgbConversion::fromProfile(ByteView profile, Pixe
     if (source.get() == nullptr || cmsGetColorSpace(source.get()) != spaceOf(layout)) return std::nullopt;
     const OpenProfile srgb(cmsCreate_sRGBProfile());
     if (srgb.get() == nullptr || isSrgb(source.get(), srgb.get())) return std::nullopt;
+    const cmsUInt32Number intent = intentFor(source.get());
+    if (layout != PixelLayout::InvertedCmyk) {
+        std::optional<MatrixShaperToSrgb> tables = MatrixShaperToSrgb::between(source.get(), srgb.get(), intent);
+        if (tables) {
+            return SrgbConversion(std::make_unique<ColourTransform>(std::move(*tables), bytesPerPixelOf(layout)));
+        }
+    }
     const cmsUInt32Number outFormat = layout == PixelLayout::Bgra ? TYPE_BGRA_8 : TYPE_BGR_8;
     const cmsUInt32Number flags = cmsFLAGS_NOCACHE | (layout == PixelLayout::Bgra ? cmsFLAGS_COPY_ALPHA : 0);
-    cmsHTRANSFORM transform = cmsCreateTransform(source.get(), formatOf(layout), srgb.get(), outFormat,
-                                                 intentFor(source.get()), flags);
+    cmsHTRANSFORM transform = cmsCreateTransform(source.get(), formatOf(layout), srgb.get(), outFormat, intent, flags);
     if (transform == nullptr) return std::nullopt;
-    return SrgbConversion(std::make_unique<ColourTransform>(transform));
+    return SrgbConversion(std::make_unique<ColourTransform>(transform, bytesPerPixelOf(layout)));
 }
 
 SrgbConversion::SrgbConversion(std::unique_ptr<ColourTransform> transform) : transform_(std::move(transform)) {}
@@ -119,7 +135,24 @@ SrgbConversion::~SrgbConversion() = default;
 // Pictures stay below maxPicturePixels, well within the library's 32-bit
 // pixel count.
 void SrgbConversion::convert(const std::uint8_t* in, std::uint8_t* out, std::size_t count) const {
-    cmsDoTransform(transform_->handle, in, out, static_cast<cmsUInt32Number>(count));
+    if (transform_->tables) {
+        transform_->tables->convert(in, out, count, transform_->bytesPerPixel);
+    } else {
+        cmsDoTransform(transform_->handle, in, out, static_cast<cmsUInt32Number>(count));
+    }
+}
+
+void SrgbConversion::convertInPieces(std::uint8_t* pixels, std::size_t count) const {
+    const std::size_t bytesPerPixel = transform_->bytesPerPixel;
+    // Pieces of a few hundred thousand pixels keep every thread busy and
+    // their start-up small.
+    constexpr std::size_t pieceSize = std::size_t(1) << 18;
+    const std::size_t pieces = (count + pieceSize - 1) / pieceSize;
+    runPieces(pieces, [&](std::size_t i) {
+        const std::size_t first = i * pieceSize;
+        std::uint8_t* at = pixels + first * bytesPerPixel;
+        convert(at, at, std::min(pieceSize, count - first));
+    });
 }
 
 void convertPictureToSrgb(Picture& picture, ByteView profile) {
@@ -128,16 +161,5 @@ void convertPictureToSrgb(Picture& picture, ByteView profile) {
     const PixelLayout layout = png ? PixelLayout::Bgra : PixelLayout::Bgr;
     const std::optional<SrgbConversion> conversion = SrgbConversion::fromProfile(profile, layout);
     if (!conversion) return;
-    const std::size_t bytesPerPixel = bytesPerPixelOf(layout);
-    const std::size_t pixels = picture.pixels.size() / bytesPerPixel;
-    // Pieces of a few hundred thousand pixels keep every thread busy and
-    // their start-up small.
-    constexpr std::size_t pieceSize = std::size_t(1) << 18;
-    const std::size_t pieces = (pixels + pieceSize - 1) / pieceSize;
-    std::uint8_t* data = picture.pixels.data();
-    runPieces(pieces, [&](std::size_t i) {
-        const std::size_t first = i * pieceSize;
-        std::uint8_t* at = data + first * bytesPerPixel;
-        conversion->convert(at, at, std::min(pieceSize, pixels - first));
-    });
+    conversion->convertInPieces(picture.pixels.data(), picture.pixels.size() / bytesPerPixelOf(layout));
 }

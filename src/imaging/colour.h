@@ -38,6 +38,8 @@ public:
     // or, for Bgra, 4; in and out may be the same for Bgr and Bgra. Safe to
     // call from several threads at once.
     void convert(const std::uint8_t* in, std::uint8_t* out, std::size_t count) const;
+    // Converts count Bgr or Bgra pixels in place, in pieces on the worker pool.
+    void convertInPieces(std::uint8_t* pixels, std::size_t count) const;
 
 private:
     explicit SrgbConversion(std::unique_ptr<ColourTransform> transform);

@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -48,6 +50,46 @@ std::vector<std::uint8_t> bgrOf(const std::vector<std::uint8_t>& pixels, std::si
     return bgr;
 }
 
+// The largest difference between two runs of samples of the same length.
+int largestDifference(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
+    EXPECT_EQ(a.size(), b.size());
+    int largest = 0;
+    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) largest = std::max(largest, std::abs(a[i] - b[i]));
+    return largest;
+}
+
+// Matrix-shapers convert through tables of their own, which round a little
+// differently from Little CMS: within one level of it over a cube of
+// colours, with any fourth byte kept as it is.
+TEST(ColourProfiles, MatrixShapersConvertWithinOneLevelOfLittleCms) {
+    std::vector<std::uint8_t> cube;
+    for (int blue = 0; blue < 256; blue += 3) {
+        for (int green = 0; green < 256; green += 3) {
+            for (int red = 0; red < 256; red += 3) {
+                cube.insert(cube.end(), {std::uint8_t(blue), std::uint8_t(green), std::uint8_t(red)});
+            }
+        }
+    }
+    std::vector<std::uint8_t> cubeWithAlpha;
+    for (std::size_t i = 0; i < cube.size(); i += 3) {
+        cubeWithAlpha.insert(cubeWithAlpha.end(), {cube[i], cube[i + 1], cube[i + 2], std::uint8_t(i / 3 * 7)});
+    }
+    for (const RgbSpace space : {RgbSpace::DisplayP3, RgbSpace::AdobeRgb, RgbSpace::UnevenGammas}) {
+        const FileBytes profile = metadata_files::rgbProfile(space);
+        const std::vector<std::uint8_t> expected = metadata_files::lcmsBgrToSrgb(profile, cube);
+        const std::optional<SrgbConversion> bgr = SrgbConversion::fromProfile(viewOf(profile), PixelLayout::Bgr);
+        const std::optional<SrgbConversion> bgra = SrgbConversion::fromProfile(viewOf(profile), PixelLayout::Bgra);
+        ASSERT_TRUE(bgr && bgra);
+        std::vector<std::uint8_t> converted(cube.size());
+        bgr->convert(cube.data(), converted.data(), cube.size() / 3);
+        EXPECT_LE(largestDifference(converted, expected), 1) << int(space);
+        std::vector<std::uint8_t> convertedWithAlpha = cubeWithAlpha;
+        bgra->convert(convertedWithAlpha.data(), convertedWithAlpha.data(), cube.size() / 3);
+        EXPECT_EQ(bgrOf(convertedWithAlpha, 4), converted) << int(space);
+        for (std::size_t i = 3; i < cubeWithAlpha.size(); i += 4) ASSERT_EQ(convertedWithAlpha[i], cubeWithAlpha[i]);
+    }
+}
+
 TEST(ColourProfiles, WideGamutPicturesConvertToTheColoursLittleCmsGives) {
     for (const RgbSpace space : {RgbSpace::DisplayP3, RgbSpace::AdobeRgb}) {
         const FileBytes profile = metadata_files::rgbProfile(space);
@@ -56,13 +98,14 @@ TEST(ColourProfiles, WideGamutPicturesConvertToTheColoursLittleCmsGives) {
         const FileBytes jpeg = metadata_files::withJpegProfile(plainJpeg(), profile, 1000);
         const std::vector<std::uint8_t> stored = pixelsOf(jpeg, rawColours);
         const std::vector<std::uint8_t> converted = pixelsOf(jpeg);
-        EXPECT_EQ(converted, metadata_files::lcmsBgrToSrgb(profile, stored)) << name << " JPEG";
+        EXPECT_LE(largestDifference(converted, metadata_files::lcmsBgrToSrgb(profile, stored)), 1) << name << " JPEG";
         EXPECT_NE(converted, stored) << name << " JPEG";
 
         const FileBytes png = metadata_files::withPngProfile(plainPng(), profile);
         const std::vector<std::uint8_t> storedPng = pixelsOf(png, rawColours);
         const std::vector<std::uint8_t> convertedPng = pixelsOf(png);
-        EXPECT_EQ(bgrOf(convertedPng, 4), metadata_files::lcmsBgrToSrgb(profile, bgrOf(storedPng, 4))) << name;
+        const std::vector<std::uint8_t> expectedPng = metadata_files::lcmsBgrToSrgb(profile, bgrOf(storedPng, 4));
+        EXPECT_LE(largestDifference(bgrOf(convertedPng, 4), expectedPng), 1) << name;
         for (std::size_t i = 3; i < storedPng.size(); i += 4) ASSERT_EQ(convertedPng[i], storedPng[i]) << "alpha";
     }
 }

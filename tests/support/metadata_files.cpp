@@ -157,19 +157,22 @@ FileBytes rgbProfile(RgbSpace space) {
     if (space == RgbSpace::Srgb) return profileBytes(cmsCreate_sRGBProfile());
     cmsCIExyY white;
     cmsWhitePointFromTemp(&white, 6504);
-    cmsToneCurve* curve = nullptr;
+    cmsToneCurve* curves[3] = {};
     cmsCIExyYTRIPLE primaries;
     if (space == RgbSpace::DisplayP3) {
         primaries = {{0.680, 0.320, 1}, {0.265, 0.690, 1}, {0.150, 0.060, 1}};
         const cmsFloat64Number srgbCurve[5] = {2.4, 1 / 1.055, 0.055 / 1.055, 1 / 12.92, 0.04045};
-        curve = cmsBuildParametricToneCurve(nullptr, 4, srgbCurve);
+        for (cmsToneCurve*& curve : curves) curve = cmsBuildParametricToneCurve(nullptr, 4, srgbCurve);
+    } else if (space == RgbSpace::AdobeRgb) {
+        primaries = {{0.640, 0.330, 1}, {0.210, 0.710, 1}, {0.150, 0.060, 1}};
+        for (cmsToneCurve*& curve : curves) curve = cmsBuildGamma(nullptr, 563.0 / 256.0);
     } else {
         primaries = {{0.640, 0.330, 1}, {0.210, 0.710, 1}, {0.150, 0.060, 1}};
-        curve = cmsBuildGamma(nullptr, 563.0 / 256.0);
+        const double gammas[3] = {1.8, 2.2, 2.6};
+        for (int i = 0; i < 3; ++i) curves[i] = cmsBuildGamma(nullptr, gammas[i]);
     }
-    cmsToneCurve* curves[3] = {curve, curve, curve};
     cmsHPROFILE profile = cmsCreateRGBProfile(&white, &primaries, curves);
-    cmsFreeToneCurve(curve);
+    for (cmsToneCurve* curve : curves) cmsFreeToneCurve(curve);
     return profileBytes(profile);
 }
 

@@ -34,7 +34,9 @@ FileBytes withPngProfile(const FileBytes& png, const FileBytes& profile);
 
 // Profiles made with lcms2: matrix-shaper RGB profiles with the primaries
 // and curves of each space, and a CMYK output profile of a simple press.
-enum class RgbSpace { Srgb, DisplayP3, AdobeRgb };
+// UnevenGammas has Adobe RGB's primaries and a gamma of 1.8, 2.2 and 2.6 for
+// red, green and blue, so that a channel taken for another shows.
+enum class RgbSpace { Srgb, DisplayP3, AdobeRgb, UnevenGammas };
 FileBytes rgbProfile(RgbSpace space);
 FileBytes cmykProfile();
 

@@ -1,5 +1,6 @@
 // JPEG: the whole picture decoded into the Jpeg layout (blue, green, red,
-// bottom row first), each scanline straight into its final row.
+// bottom row first), each scanline straight into its final row; an RGB
+// file's colours converted to sRGB afterwards, on the worker pool.
 
 #include <algorithm>
 #include <optional>
@@ -32,8 +33,11 @@ bool readAllRows(JpegScanlines& stream, Bytes& raster) {
 std::optional<Picture> decodeJpeg(ByteView data, bool toSrgb) {
     JpegScanlines stream(data, toSrgb);
     if (!stream.start(JpegScanlines::bytesPerPixel)) return std::nullopt;
-    Bytes raster = Bytes::tryOfSize(std::size_t(stream.width()) * stream.height() * JpegScanlines::bytesPerPixel);
+    const std::optional<SrgbConversion> conversion = stream.takeRgbConversion();
+    const std::size_t pixels = std::size_t(stream.width()) * stream.height();
+    Bytes raster = Bytes::tryOfSize(pixels * JpegScanlines::bytesPerPixel);
     if (raster.empty() || !readAllRows(stream, raster) || !stream.finish()) return std::nullopt;
+    if (conversion) conversion->convertInPieces(raster.data(), pixels);
 
     Picture picture;
     picture.kind = PictureKind::Jpeg;

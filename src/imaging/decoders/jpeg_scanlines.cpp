@@ -10,6 +10,7 @@
 #include <csetjmp>
 #include <cstdio>  // jpeglib.h needs FILE declared
 #include <optional>
+#include <utility>
 
 #include <jerror.h>
 #include <jpeglib.h>
@@ -276,6 +277,13 @@ bool JpegScanlines::start(std::size_t keptBytesPerPixel) {
     if (toSrgb_) session_->toSrgb = conversionOf(decompressor, session_->data);
     jpeg_start_decompress(&decompressor);
     return true;
+}
+
+std::optional<SrgbConversion> JpegScanlines::takeRgbConversion() {
+    if (session_->decompressor.out_color_space == JCS_CMYK) return std::nullopt;
+    std::optional<SrgbConversion> conversion = std::move(session_->toSrgb);
+    session_->toSrgb.reset();
+    return conversion;
 }
 
 std::int32_t JpegScanlines::width() const { return static_cast<std::int32_t>(session_->decompressor.output_width); }

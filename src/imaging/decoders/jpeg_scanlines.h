@@ -10,8 +10,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "app/byte_view.h"
+#include "imaging/colour.h"
 
 struct JpegSession;
 
@@ -36,6 +38,13 @@ public:
     std::int32_t height() const;
     // The number of the next scanline to come, 0 for the top row.
     std::int32_t nextRow() const;
+
+    // After start: the conversion of an RGB file's colours to sRGB, handed
+    // to a caller that converts the rows itself (in parallel pieces, once
+    // all are in); the rows then come as stored. Nothing when there is no
+    // conversion, and for CMYK files, whose rows convert as they come, from
+    // samples that are gone once a row is out.
+    std::optional<SrgbConversion> takeRgbConversion();
 
     // Decodes the next count scanlines (at most the rows left) into rows,
     // each width() x 3 bytes. False on a fatal error.

@@ -1,0 +1,166 @@
+#include "imaging/matrix_shaper.h"
+
+#include <cmath>
+
+namespace {
+
+using Matrix = std::array<std::array<double, 3>, 3>;
+
+constexpr cmsTagSignature colorantTags[3] = {cmsSigRedColorantTag, cmsSigGreenColorantTag, cmsSigBlueColorantTag};
+constexpr cmsTagSignature curveTags[3] = {cmsSigRedTRCTag, cmsSigGreenTRCTag, cmsSigBlueTRCTag};
+
+// A tone curve made here, freed on every path.
+class OwnedCurve {
+public:
+    explicit OwnedCurve(cmsToneCurve* curve) : curve_(curve) {}
+    OwnedCurve(const OwnedCurve&) = delete;
+    OwnedCurve& operator=(const OwnedCurve&) = delete;
+    ~OwnedCurve() {
+        if (curve_ != nullptr) cmsFreeToneCurve(curve_);
+    }
+    const cmsToneCurve* get() const { return curve_; }
+
+private:
+    cmsToneCurve* curve_;
+};
+
+// The matrix from a profile's linear red, green, blue to XYZ (D50): its
+// colorants as columns.
+std::optional<Matrix> primariesOf(cmsHPROFILE profile) {
+    Matrix matrix{};
+    for (int column = 0; column < 3; ++column) {
+        const auto* colorant = static_cast<const cmsCIEXYZ*>(cmsReadTag(profile, colorantTags[column]));
+        if (colorant == nullptr) return std::nullopt;
+        matrix[0][column] = colorant->X;
+        matrix[1][column] = colorant->Y;
+        matrix[2][column] = colorant->Z;
+    }
+    return matrix;
+}
+
+std::optional<Matrix> inverseOf(const Matrix& m) {
+    Matrix cofactors{};
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 3; ++column) {
+            const int r1 = (row + 1) % 3, r2 = (row + 2) % 3, c1 = (column + 1) % 3, c2 = (column + 2) % 3;
+            cofactors[row][column] = m[r1][c1] * m[r2][c2] - m[r1][c2] * m[r2][c1];
+        }
+    }
+    const double determinant = m[0][0] * cofactors[0][0] + m[0][1] * cofactors[0][1] + m[0][2] * cofactors[0][2];
+    if (std::fabs(determinant) < 1e-9) return std::nullopt;
+    Matrix inverse{};
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 3; ++column) inverse[row][column] = cofactors[column][row] / determinant;
+    }
+    return inverse;
+}
+
+Matrix product(const Matrix& a, const Matrix& b) {
+    Matrix result{};
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 3; ++column) {
+            for (int k = 0; k < 3; ++k) result[row][column] += a[row][k] * b[k][column];
+        }
+    }
+    return result;
+}
+
+// A plain matrix-shaper for the intent: Little CMS takes lookup tables
+// before the matrix and curves whenever the profile has them.
+bool isPlainMatrixShaper(cmsHPROFILE profile, cmsUInt32Number intent) {
+    return cmsGetColorSpace(profile) == cmsSigRgbData && cmsIsMatrixShaper(profile) &&
+           !cmsIsCLUT(profile, intent, LCMS_USED_AS_INPUT);
+}
+
+// Linear light is at most one, so with entries below this the three
+// products of a row add up within 32 bits.
+constexpr double largestEntry = 2.5;
+
+bool fitsFixedPoint(const Matrix& matrix) {
+    for (const auto& row : matrix) {
+        for (const double entry : row) {
+            if (!(std::fabs(entry) < largestEntry)) return false;
+        }
+    }
+    return true;
+}
+
+std::int32_t toFixed(double value, int fractionBits) {
+    return static_cast<std::int32_t>(std::floor(value * double(std::int32_t(1) << fractionBits) + 0.5));
+}
+
+}  // namespace
+
+std::optional<MatrixShaperToSrgb> MatrixShaperToSrgb::between(cmsHPROFILE source, cmsHPROFILE srgb,
+                                                              cmsUInt32Number intent) {
+    if (!isPlainMatrixShaper(source, intent)) return std::nullopt;
+    const std::optional<Matrix> sourcePrimaries = primariesOf(source);
+    const std::optional<Matrix> srgbPrimaries = primariesOf(srgb);
+    if (!sourcePrimaries || !srgbPrimaries) return std::nullopt;
+    const std::optional<Matrix> xyzToSrgb = inverseOf(*srgbPrimaries);
+    if (!xyzToSrgb) return std::nullopt;
+    const auto* srgbCurve = static_cast<const cmsToneCurve*>(cmsReadTag(srgb, cmsSigRedTRCTag));
+    if (srgbCurve == nullptr) return std::nullopt;
+    const OwnedCurve toSrgbCurve(cmsReverseToneCurve(srgbCurve));
+    if (toSrgbCurve.get() == nullptr) return std::nullopt;
+
+    const Matrix sourceToSrgb = product(*xyzToSrgb, *sourcePrimaries);
+    if (!fitsFixedPoint(sourceToSrgb)) return std::nullopt;
+
+    MatrixShaperToSrgb conversion;
+    for (int channel = 0; channel < 3; ++channel) {
+        const auto* curve = static_cast<const cmsToneCurve*>(cmsReadTag(source, curveTags[channel]));
+        if (curve == nullptr) return std::nullopt;
+        std::int32_t toSrgb[3];
+        for (int row = 0; row < 3; ++row) toSrgb[row] = toFixed(sourceToSrgb[row][channel], fractionBits);
+        for (int level = 0; level < 256; ++level) {
+            const double value = cmsEvalToneCurveFloat(curve, static_cast<cmsFloat32Number>(level / 255.0));
+            const std::int32_t linear = toFixed(std::fmin(std::fmax(value, 0.0), 1.0), fractionBits);
+            conversion.shares_[channel][level] = {toSrgb[0] * linear, toSrgb[1] * linear, toSrgb[2] * linear};
+        }
+    }
+    conversion.fromLinear_.resize(std::size_t(one) + 1);
+    for (std::int32_t step = 0; step <= one; ++step) {
+        const auto at = static_cast<cmsFloat32Number>(double(step) / one);
+        const double value = cmsEvalToneCurveFloat(toSrgbCurve.get(), at);
+        conversion.fromLinear_[std::size_t(step)] =
+            static_cast<std::uint8_t>(std::lround(std::fmin(std::fmax(value, 0.0), 1.0) * 255));
+    }
+    return conversion;
+}
+
+// The tables are reached through local pointers: stores through the byte
+// pointer out could alias the members, which the compiler would read again
+// for every pixel.
+template <std::size_t bytesPerPixel>
+void MatrixShaperToSrgb::convertPixels(const std::uint8_t* in, std::uint8_t* out, std::size_t count) const {
+    const Shares* reds = shares_[0].data();
+    const Shares* greens = shares_[1].data();
+    const Shares* blues = shares_[2].data();
+    const std::uint8_t* levels = fromLinear_.data();
+    const auto level = [levels](std::int32_t sum) {
+        const std::int32_t linear = (sum + (one >> 1)) >> fractionBits;
+        return levels[linear < 0 ? 0 : linear > one ? one : linear];
+    };
+    for (std::size_t i = 0; i < count; ++i, in += bytesPerPixel, out += bytesPerPixel) {
+        const Shares& red = reds[in[2]];
+        const Shares& green = greens[in[1]];
+        const Shares& blue = blues[in[0]];
+        const std::uint8_t outRed = level(red.red + green.red + blue.red);
+        const std::uint8_t outGreen = level(red.green + green.green + blue.green);
+        const std::uint8_t outBlue = level(red.blue + green.blue + blue.blue);
+        out[0] = outBlue;
+        out[1] = outGreen;
+        out[2] = outRed;
+        if constexpr (bytesPerPixel == 4) out[3] = in[3];
+    }
+}
+
+void MatrixShaperToSrgb::convert(const std::uint8_t* in, std::uint8_t* out, std::size_t count,
+                                 std::size_t bytesPerPixel) const {
+    if (bytesPerPixel == 4) {
+        convertPixels<4>(in, out, count);
+    } else {
+        convertPixels<3>(in, out, count);
+    }
+}

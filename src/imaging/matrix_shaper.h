@@ -1,0 +1,51 @@
+#pragma once
+
+// The common case of a colour profile, an RGB matrix-shaper (Display P3,
+// Adobe RGB: three tone curves and the colorants of the primaries), turned
+// into sRGB 8 bits at a time with tables of its own: each channel through a
+// 256-entry table into linear light, the 3 x 3 matrix from the source's
+// primaries to sRGB's in fixed point, and a fine table back to sRGB's curve.
+// The first two steps are one table: each channel's level gives its share
+// of sRGB's three linear channels, so a pixel costs nine look-ups and six
+// additions. Little CMS builds the same steps for such profiles, but calls
+// through several functions for every pixel; these loops run a few times
+// faster.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include <lcms2.h>
+
+class MatrixShaperToSrgb {
+public:
+    // The conversion from source into the sRGB profile srgb; nothing when
+    // source is no plain RGB matrix-shaper (one with lookup tables for the
+    // intent, or without readable colorants and curves).
+    static std::optional<MatrixShaperToSrgb> between(cmsHPROFILE source, cmsHPROFILE srgb, cmsUInt32Number intent);
+
+    // Converts count pixels of bytesPerPixel bytes, 3 (blue, green, red) or
+    // 4 (then alpha, copied as it is), from in to out, which may be the same.
+    void convert(const std::uint8_t* in, std::uint8_t* out, std::size_t count, std::size_t bytesPerPixel) const;
+
+private:
+    MatrixShaperToSrgb() = default;
+
+    // Linear light in fixed point: 1.0 is 1 << fractionBits; the shares
+    // carry twice as many fraction bits, as products of two such numbers.
+    static constexpr int fractionBits = 14;
+    static constexpr std::int32_t one = std::int32_t(1) << fractionBits;
+
+    // A source channel's level as shares of sRGB's linear channels.
+    struct Shares {
+        std::int32_t red, green, blue;
+    };
+
+    template <std::size_t bytesPerPixel>
+    void convertPixels(const std::uint8_t* in, std::uint8_t* out, std::size_t count) const;
+
+    std::array<std::array<Shares, 256>, 3> shares_{};  // of the source's red, green, blue
+    std::vector<std::uint8_t> fromLinear_;             // one + 1 entries
+};
