@@ -4,6 +4,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/fatal.h"
 #include "app/text.h"
@@ -11,6 +12,7 @@
 #include "cli/batch.h"
 #include "cli/batch_options.h"
 #include "cli/gbk_conversion.h"
+#include "cli/square_options.h"
 #include "convert/numbers.h"
 #include "imaging/bitmap_file.h"
 #include "imaging/encoders/square_encoding.h"
@@ -24,6 +26,7 @@ namespace {
 constexpr char usage[] =
     "usage: squarepic-cli decode IN OUT\n"
     "       squarepic-cli square IN SIZE OUT [--format bmp|png|jpeg|webp]\n"
+    "                                        [--keep-orientation] [--keep-colours]\n"
     "       squarepic-cli batch [OPTIONS] SIZE OUTDIR INPUT...\n"
     "       squarepic-cli --help\n"
     "\n"
@@ -40,6 +43,8 @@ constexpr char usage[] =
     "         a typed size: full-width digits count, the number ends at the\n"
     "         first character that does not fit, and it is truncated to a\n"
     "         whole number (so 200, \xEF\xBC\x92\xEF\xBC\x90\xEF\xBC\x90, 2e2 and 200abc all mean 200).\n"
+    "         Photos are turned upright and converted to sRGB, as in batch;\n"
+    "         --keep-orientation and --keep-colours keep them as stored.\n"
     "\n"
     "batch    makes a SIZE x SIZE square of every picture that the INPUT files\n"
     "         and folders hold, in OUTDIR: named by the picture's path relative\n"
@@ -112,30 +117,27 @@ int decode(const char* in, const char* out) {
     return writeSquare(file.view(), encodingOfName(out), out);
 }
 
-int square(const char* in, const char* sizeArgument, const char* out, std::optional<SquareEncoding> encoding) {
+int square(const char* in, const char* sizeArgument, const char* out, std::optional<SquareEncoding> encoding,
+           DecodeOptions decoding) {
     const std::int32_t size = truncateToInt(textToNumber(utf8ToGbk(sizeArgument)));
-    const bool drawn = resizeToSquareOnce(Text::copyOf(in), size);
+    const bool drawn = resizeToSquareOnce(Text::copyOf(in), size, decoding);
     if (outputImage().empty()) return fail("no square of this size can be made", sizeArgument);
     if (!drawn) return fail("not a picture this program can read", in);
     return writeSquare(outputImage().view(), encoding, out);
 }
 
-// square IN SIZE OUT, then nothing, --format WORD or --format=WORD; the
-// format given or else the one OUT's name asks for.
+// square IN SIZE OUT [OPTIONS]: the format given or else the one OUT's name
+// asks for.
 int squareCommand(int argc, char** argv) {
-    const char* out = argv[4];
-    if (argc == 5) return square(argv[2], argv[3], out, encodingOfName(out));
-    const std::string option = argv[5];
-    std::optional<std::string> word;
-    if (argc == 7 && option == "--format") word = argv[6];
-    if (argc == 6 && option.rfind("--format=", 0) == 0) word = option.substr(std::strlen("--format="));
-    if (!word) {
-        std::fputs(usage, stderr);
+    const ParsedSquareOptions parsed = parseSquareOptions({argv + 5, argv + argc});
+    if (!parsed.options) {
+        std::fprintf(stderr, "squarepic-cli: square: %s (see squarepic-cli --help)\n", parsed.error.c_str());
         return 2;
     }
-    const std::optional<OutputFormat> format = outputFormatNamed(*word);
-    if (!format) return fail("--format takes bmp, png, jpeg or webp", word->c_str());
-    return square(argv[2], argv[3], out, encodingOf(*format));
+    const char* out = argv[4];
+    const SquareOptions& options = *parsed.options;
+    const std::optional<SquareEncoding> encoding = options.format ? encodingOf(*options.format) : encodingOfName(out);
+    return square(argv[2], argv[3], out, encoding, options.decoding);
 }
 
 void showFatalOnStandardError(const Text& boxText) {
@@ -151,7 +153,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (argc == 4 && std::strcmp(argv[1], "decode") == 0) return decode(argv[2], argv[3]);
-    if (argc >= 5 && argc <= 7 && std::strcmp(argv[1], "square") == 0) return squareCommand(argc, argv);
+    if (argc >= 5 && std::strcmp(argv[1], "square") == 0) return squareCommand(argc, argv);
     if (argc >= 2 && std::strcmp(argv[1], "batch") == 0) return runBatch({argv + 2, argv + argc});
     std::fputs(usage, stderr);
     return 2;

@@ -49,7 +49,7 @@ PictureHandle loadPicture(ByteView bytes) { return registerPicture(decodePicture
 
 // The file is opened twice: once for its first bytes, then again to decode
 // what it holds at that moment.
-PictureHandle loadPicture(const Text& path) {
+PictureHandle loadPicture(const Text& path, DecodeOptions options) {
     if (path.empty()) return 0;
     const std::optional<Bytes> start = readFileStart(path.c_str(), signatureLength);
     if (!start || start->size() < signatureLength) return 0;
@@ -57,5 +57,5 @@ PictureHandle loadPicture(const Text& path) {
     if (kind == PictureKind::None) return 0;
     const std::optional<Bytes> whole = readWholeFile(path.c_str());
     if (!whole || whole->size() < signatureLength) return 0;
-    return registerPicture(makePicture(kind, whole->view(), {}));
+    return registerPicture(makePicture(kind, whole->view(), options));
 }

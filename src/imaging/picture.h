@@ -53,7 +53,7 @@ bool holdsGif(ByteView bytes);
 
 // Decodes a picture file (path in UTF-8) or a block of picture bytes and
 // registers it; 0 on any failure.
-PictureHandle loadPicture(const Text& path);
+PictureHandle loadPicture(const Text& path, DecodeOptions options = {});
 PictureHandle loadPicture(ByteView bytes);
 
 // Decodes without registering; the picture box uses this for its bytes.

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "app/text.h"
+#include "imaging/picture.h"
 
 // Makes the square: the picture at sourcePath stretched to edge x edge on
 // the work canvas, captured as a bitmap file image that replaces
@@ -15,5 +16,6 @@
 bool resizeToSquare(const Text& sourcePath, std::int32_t edge);
 
 // The same square, for a file squared just once: a JPEG is drawn while it is
-// decoded, without ever holding the whole picture, and nothing is kept.
-bool resizeToSquareOnce(const Text& sourcePath, std::int32_t edge);
+// decoded, without ever holding the whole picture, and nothing is kept. The
+// decoding options may keep the stored orientation or colours.
+bool resizeToSquareOnce(const Text& sourcePath, std::int32_t edge, DecodeOptions decoding = {});

@@ -16,6 +16,7 @@
 #include "support/picture_reading.h"
 #include "support/gif_pcx_files.h"
 #include "support/jpeg_png_files.h"
+#include "support/metadata_files.h"
 #include "support/saved_files.h"
 
 namespace {
@@ -189,6 +190,31 @@ TEST_F(SquarepicCli, TheOutputNameOrFormatChoosesTheFileType) {
     EXPECT_NE(run({"square", source, "23", path("k.png"), "--format", "gif"}), 0);
     EXPECT_NE(run({"square", source, "23", path("k.png"), "--quality", "5"}), 0);
     EXPECT_FALSE(fs::exists(path("k.png")));
+}
+
+// A phone's portrait photo (landscape pixels, turned a quarter by its
+// orientation tag) with a Display P3 profile: square turns it upright and
+// converts its colours unless told to keep either, in any order.
+TEST_F(SquarepicCli, SquareKeepsTheStoredOrientationOrColoursOnlyWhenAsked) {
+    jpeg_png_files::JpegDescription description;
+    description.width = 40;
+    description.height = 24;
+    const FileBytes plain = jpeg_png_files::writeJpeg(description);
+    const FileBytes tagged = metadata_files::withJpegProfile(
+        metadata_files::withJpegExif(plain, metadata_files::exifWithOrientation(6, false)),
+        metadata_files::rgbProfile(metadata_files::RgbSpace::DisplayP3));
+    const std::string plainPath = write("plain.jpg", plain);
+    const std::string taggedPath = write("tagged.jpg", tagged);
+    ASSERT_EQ(run({"square", plainPath, "30", path("plain.bmp")}), 0);
+    ASSERT_EQ(run({"square", taggedPath, "30", path("both.bmp")}), 0);
+    ASSERT_EQ(run({"square", taggedPath, "30", path("raw.bmp"), "--keep-colours", "--keep-orientation"}), 0);
+    ASSERT_EQ(run({"square", taggedPath, "30", path("turned.bmp"), "--keep-colours"}), 0);
+    ASSERT_EQ(run({"square", taggedPath, "30", path("converted.bmp"), "--keep-orientation"}), 0);
+    EXPECT_EQ(read("raw.bmp"), read("plain.bmp"));
+    const FileBytes both = read("both.bmp");
+    for (const char* name : {"plain.bmp", "turned.bmp", "converted.bmp"}) EXPECT_NE(read(name), both) << name;
+    EXPECT_NE(read("turned.bmp"), read("plain.bmp"));
+    EXPECT_NE(read("converted.bmp"), read("plain.bmp"));
 }
 
 TEST_F(SquarepicCli, FailsWithAReasonAndKeepsTheOldFile) {

@@ -283,6 +283,9 @@ protected:
     fs::path folder_;
 };
 
+// The one-shot square with the default decoding: upright, in sRGB.
+bool squareOnce(const Text& path, std::int32_t edge) { return resizeToSquareOnce(path, edge); }
+
 bool closeSquares(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
@@ -293,15 +296,15 @@ bool closeSquares(const std::vector<std::uint8_t>& a, const std::vector<std::uin
 
 TEST_F(OrientedSquares, EveryTagSquaresToTheSamePicture) {
     const Text uprightJpeg = fileOf("upright.jpg", jpegOf(upright));
-    const std::vector<std::uint8_t> expected = square(resizeToSquareOnce, uprightJpeg);
+    const std::vector<std::uint8_t> expected = square(squareOnce, uprightJpeg);
     for (int tag = 1; tag <= 8; ++tag) {
         const std::string name = "tag " + std::to_string(tag);
         const Text jpeg = fileOf(name + ".jpg", taggedJpeg(tag, tag % 2 == 0));
         const Text png = fileOf(name + ".png", taggedPng(tag, tag % 2 == 1));
-        EXPECT_TRUE(closeSquares(square(resizeToSquareOnce, jpeg), expected)) << name << " jpeg, once";
+        EXPECT_TRUE(closeSquares(square(squareOnce, jpeg), expected)) << name << " jpeg, once";
         EXPECT_TRUE(closeSquares(square(resizeToSquare, jpeg), expected)) << name << " jpeg, kept";
         EXPECT_TRUE(closeSquares(square(resizeToSquare, jpeg), expected)) << name << " jpeg, from the kept source";
-        EXPECT_TRUE(closeSquares(square(resizeToSquareOnce, png), expected)) << name << " png, once";
+        EXPECT_TRUE(closeSquares(square(squareOnce, png), expected)) << name << " png, once";
         EXPECT_TRUE(closeSquares(square(resizeToSquare, png), expected)) << name << " png, kept";
     }
 }

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/batch_options.h"
+#include "imaging/picture.h"
+
+// What `squarepic-cli square IN SIZE OUT` was asked for besides its three
+// operands.
+struct SquareOptions {
+    std::optional<OutputFormat> format;  // none: the one OUT's name asks for
+    DecodeOptions decoding;              // turn upright, convert to sRGB
+};
+
+// The options, or why the arguments cannot be used.
+struct ParsedSquareOptions {
+    std::optional<SquareOptions> options;
+    std::string error;
+};
+
+// Reads the arguments after OUT, in any order: --format WORD or
+// --format=WORD, --keep-orientation and --keep-colours.
+ParsedSquareOptions parseSquareOptions(const std::vector<std::string>& arguments);
