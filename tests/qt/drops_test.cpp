@@ -6,11 +6,14 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QSlider>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 #include "drag_and_drop.h"
 #include "picture_fixtures.h"
 #include "running_program.h"
+#include "support/jpeg_png_files.h"
+#include "support/metadata_files.h"
 #include "window/description.h"
 
 namespace {
@@ -48,6 +51,47 @@ TEST(QtDrops, OneFileIsPreviewedUnchangedWhereverItIsDropped) {
             EXPECT_TRUE(QFile::exists(file));
         });
     }
+}
+
+// Within a few levels in each channel, as lossy coding leaves a colour.
+bool nearColour(std::uint32_t rgb, std::uint32_t expected) {
+    for (int shift = 0; shift < 24; shift += 8) {
+        const int difference = int(rgb >> shift & 0xFF) - int(expected >> shift & 0xFF);
+        if (std::abs(difference) > 12) return false;
+    }
+    return true;
+}
+
+// A phone's portrait photo: 200 x 100 pixels stored, red on the left and
+// blue on the right, and an orientation tag that turns it a quarter
+// clockwise. The preview shows it 100 x 200, red above blue.
+TEST(QtDrops, APortraitPhotoShowsUpright) {
+    constexpr int storedWidth = 200;
+    constexpr int storedHeight = 100;
+    jpeg_png_files::JpegDescription description;
+    description.width = storedWidth;
+    description.height = storedHeight;
+    for (int y = 0; y < storedHeight; ++y) {
+        for (int x = 0; x < storedWidth; ++x) {
+            const std::uint8_t red = x < storedWidth / 2 ? 0xFF : 0;
+            description.samples.insert(description.samples.end(), {red, 0, std::uint8_t(0xFF - red)});
+        }
+    }
+    const jpeg_png_files::FileBytes photo = metadata_files::withJpegExif(
+        jpeg_png_files::writeJpeg(description), metadata_files::exifWithOrientation(6, false));
+    runProgram([&photo](RunningProgram& program) {
+        PictureFolder folder;
+        const auto data = fileDrag({folder.write(QStringLiteral("portrait.jpg"), photo)});
+        dragAndDrop(program.window(), *data, centreOf(program, preview));
+        // Drawn at its own size in the middle of the 418 x 418 client area.
+        const QRect drawn(159, 109, 100, 200);
+        const QImage client = program.previewClient();
+        EXPECT_TRUE(nearColour(rgbAt(client, drawn.center().x(), drawn.top() + 20), 0xFF0000));
+        EXPECT_TRUE(nearColour(rgbAt(client, drawn.center().x(), drawn.bottom() - 20), 0x0000FF));
+        // Lying on its side it would reach across these.
+        EXPECT_EQ(rgbAt(client, drawn.left() - 20, drawn.center().y()), previewGreen);
+        EXPECT_EQ(rgbAt(client, drawn.right() + 20, drawn.center().y()), previewGreen);
+    });
 }
 
 // Three paths joined name no file: the preview is cleared.
