@@ -140,10 +140,8 @@ TEST(ColourProfiles, SrgbAndUnreadableProfilesLoadExactlyAsUntagged) {
     }
     // Pieces that do not add up: the second of two missing, or one given twice.
     const FileBytes p3 = metadata_files::rgbProfile(RgbSpace::DisplayP3);
-    FileBytes firstOnly = p3;
-    firstOnly.resize(p3.size() / 2);
-    FileBytes payload{'I', 'C', 'C', '_', 'P', 'R', 'O', 'F', 'I', 'L', 'E', 0, 1, 2};
-    payload.insert(payload.end(), firstOnly.begin(), firstOnly.end());
+    const FileBytes firstHalf(p3.begin(), p3.begin() + std::ptrdiff_t(p3.size() / 2));
+    const FileBytes payload = metadata_files::jpegProfilePiece(firstHalf, 1, 2);
     const FileBytes missing = metadata_files::withJpegSegment(jpeg, 0xE2, payload);
     EXPECT_EQ(pixelsOf(missing), pixelsOf(jpeg)) << "a piece missing";
     EXPECT_EQ(pixelsOf(metadata_files::withJpegSegment(missing, 0xE2, payload)), pixelsOf(jpeg)) << "a piece twice";

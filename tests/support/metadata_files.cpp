@@ -112,18 +112,23 @@ FileBytes withJpegExif(const FileBytes& jpeg, const FileBytes& exif) {
     return withJpegSegment(jpeg, 0xE1, payload);
 }
 
+FileBytes jpegProfilePiece(const FileBytes& piece, std::size_t number, std::size_t count) {
+    FileBytes payload{'I', 'C', 'C', '_', 'P', 'R', 'O', 'F', 'I', 'L', 'E', 0};
+    payload.push_back(static_cast<std::uint8_t>(number));
+    payload.push_back(static_cast<std::uint8_t>(count));
+    payload.insert(payload.end(), piece.begin(), piece.end());
+    return payload;
+}
+
 FileBytes withJpegProfile(const FileBytes& jpeg, const FileBytes& profile, std::size_t pieceSize) {
     const std::size_t count = (profile.size() + pieceSize - 1) / pieceSize;
     FileBytes file = jpeg;
     // Each piece goes in right after the start marker, so the last goes first.
     for (std::size_t i = count; i-- > 0;) {
-        FileBytes payload{'I', 'C', 'C', '_', 'P', 'R', 'O', 'F', 'I', 'L', 'E', 0};
-        payload.push_back(static_cast<std::uint8_t>(i + 1));
-        payload.push_back(static_cast<std::uint8_t>(count));
         const std::size_t start = i * pieceSize;
         const std::size_t end = std::min(profile.size(), start + pieceSize);
-        payload.insert(payload.end(), profile.begin() + start, profile.begin() + end);
-        file = withJpegSegment(file, 0xE2, payload);
+        const FileBytes piece(profile.begin() + start, profile.begin() + end);
+        file = withJpegSegment(file, 0xE2, jpegProfilePiece(piece, i + 1, count));
     }
     return file;
 }

@@ -22,6 +22,9 @@ FileBytes exifWithOrientation(std::uint16_t value, bool bigEndian);
 FileBytes withJpegSegment(const FileBytes& jpeg, std::uint8_t marker, const FileBytes& payload);
 // An APP1 "Exif" segment holding the block.
 FileBytes withJpegExif(const FileBytes& jpeg, const FileBytes& exif);
+// The payload of an APP2 "ICC_PROFILE" segment: a piece of a profile,
+// numbered from 1 of count.
+FileBytes jpegProfilePiece(const FileBytes& piece, std::size_t number, std::size_t count);
 // The profile in APP2 "ICC_PROFILE" segments of at most pieceSize bytes,
 // numbered from 1.
 FileBytes withJpegProfile(const FileBytes& jpeg, const FileBytes& profile, std::size_t pieceSize = 60000);
