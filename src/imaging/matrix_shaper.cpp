@@ -1,5 +1,6 @@
 #include "imaging/matrix_shaper.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -72,15 +73,13 @@ bool isPlainMatrixShaper(cmsHPROFILE profile, cmsUInt32Number intent) {
            !cmsIsCLUT(profile, intent, LCMS_USED_AS_INPUT);
 }
 
-// Linear light is at most one, so with entries below this the three
-// products of a row add up within 32 bits.
-constexpr double largestEntry = 2.5;
+// Linear light is at most one, so a row whose entries' sizes add up to less
+// than this keeps its sums, lifted above zero, within 32 bits.
+constexpr double largestRowSize = 6;
 
 bool fitsFixedPoint(const Matrix& matrix) {
     for (const auto& row : matrix) {
-        for (const double entry : row) {
-            if (!(std::fabs(entry) < largestEntry)) return false;
-        }
+        if (!(std::fabs(row[0]) + std::fabs(row[1]) + std::fabs(row[2]) < largestRowSize)) return false;
     }
     return true;
 }
@@ -107,24 +106,53 @@ std::optional<MatrixShaperToSrgb> MatrixShaperToSrgb::between(cmsHPROFILE source
     const Matrix sourceToSrgb = product(*xyzToSrgb, *sourcePrimaries);
     if (!fitsFixedPoint(sourceToSrgb)) return std::nullopt;
 
+    std::int32_t toSrgb[3][3];  // [sRGB channel][source channel], 1.0 as one
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 3; ++column) {
+            toSrgb[row][column] = toFixed(sourceToSrgb[row][column], fractionBits);
+        }
+    }
+    // A row's sums reach below zero by at most its negative entries and
+    // above it by at most its positive ones, in steps of one. The red
+    // shares carry an offset that lifts every sum to zero or above, and
+    // half a step that rounds it, so that the sum shifted down is an index
+    // into the fine table as it is.
+    std::int32_t stepsBelow = 0;
+    std::int32_t stepsAbove = 0;
+    for (const auto& row : toSrgb) {
+        std::int32_t negative = 0;
+        std::int32_t positive = 0;
+        for (const std::int32_t entry : row) (entry < 0 ? negative : positive) += entry;
+        stepsBelow = std::max(stepsBelow, -negative);
+        stepsAbove = std::max(stepsAbove, positive);
+    }
+    const std::int32_t offset = stepsBelow * one + one / 2;
+
     MatrixShaperToSrgb conversion;
     for (int channel = 0; channel < 3; ++channel) {
         const auto* curve = static_cast<const cmsToneCurve*>(cmsReadTag(source, curveTags[channel]));
         if (curve == nullptr) return std::nullopt;
-        std::int32_t toSrgb[3];
-        for (int row = 0; row < 3; ++row) toSrgb[row] = toFixed(sourceToSrgb[row][channel], fractionBits);
+        const std::int32_t lift = channel == 0 ? offset : 0;
         for (int level = 0; level < 256; ++level) {
             const double value = cmsEvalToneCurveFloat(curve, static_cast<cmsFloat32Number>(level / 255.0));
             const std::int32_t linear = toFixed(std::fmin(std::fmax(value, 0.0), 1.0), fractionBits);
-            conversion.shares_[channel][level] = {toSrgb[0] * linear, toSrgb[1] * linear, toSrgb[2] * linear};
+            conversion.shares_[channel][level] = {toSrgb[0][channel] * linear + lift,
+                                                  toSrgb[1][channel] * linear + lift,
+                                                  toSrgb[2][channel] * linear + lift};
         }
     }
-    conversion.fromLinear_.resize(std::size_t(one) + 1);
+    std::vector<std::uint8_t> srgbLevels(std::size_t(one) + 1);
     for (std::int32_t step = 0; step <= one; ++step) {
         const auto at = static_cast<cmsFloat32Number>(double(step) / one);
         const double value = cmsEvalToneCurveFloat(toSrgbCurve.get(), at);
-        conversion.fromLinear_[std::size_t(step)] =
-            static_cast<std::uint8_t>(std::lround(std::fmin(std::fmax(value, 0.0), 1.0) * 255));
+        const double clipped = std::fmin(std::fmax(value, 0.0), 1.0);
+        srgbLevels[std::size_t(step)] = static_cast<std::uint8_t>(std::lround(clipped * 255));
+    }
+    // Linear values beyond 0 to 1 are out of sRGB's gamut: they clip.
+    conversion.fromLinear_.resize(std::size_t(stepsBelow) + std::size_t(stepsAbove) + 1);
+    for (std::size_t index = 0; index < conversion.fromLinear_.size(); ++index) {
+        const std::int32_t step = std::clamp(std::int32_t(index) - stepsBelow, 0, one);
+        conversion.fromLinear_[index] = srgbLevels[std::size_t(step)];
     }
     return conversion;
 }
@@ -138,10 +166,7 @@ void MatrixShaperToSrgb::convertPixels(const std::uint8_t* in, std::uint8_t* out
     const Shares* greens = shares_[1].data();
     const Shares* blues = shares_[2].data();
     const std::uint8_t* levels = fromLinear_.data();
-    const auto level = [levels](std::int32_t sum) {
-        const std::int32_t linear = (sum + (one >> 1)) >> fractionBits;
-        return levels[linear < 0 ? 0 : linear > one ? one : linear];
-    };
+    const auto level = [levels](std::int32_t sum) { return levels[sum >> fractionBits]; };
     for (std::size_t i = 0; i < count; ++i, in += bytesPerPixel, out += bytesPerPixel) {
         const Shares& red = reds[in[2]];
         const Shares& green = greens[in[1]];

@@ -47,5 +47,5 @@ private:
     void convertPixels(const std::uint8_t* in, std::uint8_t* out, std::size_t count) const;
 
     std::array<std::array<Shares, 256>, 3> shares_{};  // of the source's red, green, blue
-    std::vector<std::uint8_t> fromLinear_;             // one + 1 entries
+    std::vector<std::uint8_t> fromLinear_;             // by linear value, lifted above zero
 };

@@ -1,12 +1,14 @@
 // JPEG: the whole picture decoded into the Jpeg layout (blue, green, red,
 // bottom row first), each scanline straight into its final row; an RGB
-// file's colours converted to sRGB afterwards, on the worker pool.
+// file's colours converted to sRGB on another thread, behind the decode.
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 
 #include "imaging/decoders/decoders.h"
 #include "imaging/decoders/jpeg_scanlines.h"
+#include "imaging/lines_behind.h"
 
 namespace {
 
@@ -16,7 +18,9 @@ std::uint8_t* rasterRow(Bytes& raster, const JpegScanlines& stream, std::int32_t
     return raster.data() + std::size_t(stream.height() - 1 - line) * rowLength;
 }
 
-bool readAllRows(JpegScanlines& stream, Bytes& raster) {
+// Reads every scanline into its row, and after each batch tells rowsIn how
+// many scanlines are in.
+bool readAllRows(JpegScanlines& stream, Bytes& raster, const std::function<void(std::int32_t)>& rowsIn) {
     constexpr std::int32_t batch = 16;
     std::uint8_t* rows[batch];
     while (stream.nextRow() < stream.height()) {
@@ -24,8 +28,30 @@ bool readAllRows(JpegScanlines& stream, Bytes& raster) {
         const std::int32_t count = std::min(batch, stream.height() - first);
         for (std::int32_t i = 0; i < count; ++i) rows[i] = rasterRow(raster, stream, first + i);
         if (!stream.readRows(rows, count)) return false;
+        rowsIn(first + count);
     }
     return true;
+}
+
+// Reads every scanline while another thread converts the ones already in.
+// Scanlines come top first into rows bottom first, so the scanlines
+// first..end lie together in memory, from the row of the last one.
+bool readAndConvertRows(JpegScanlines& stream, Bytes& raster, const SrgbConversion& conversion) {
+    const std::size_t width = std::size_t(stream.width());
+    const std::int32_t height = stream.height();
+    std::uint8_t* const bottom = raster.data();
+    LinesBehind converter([&](std::int32_t first, std::int32_t end) {
+        std::uint8_t* const lowest = bottom + std::size_t(height - end) * width * JpegScanlines::bytesPerPixel;
+        conversion.convert(lowest, lowest, width * std::size_t(end - first));
+    });
+    if (!readAllRows(stream, raster, [&](std::int32_t rowsIn) { converter.finishedUpTo(rowsIn); })) return false;
+    converter.waitUntilCaughtUp();
+    return true;
+}
+
+bool readRows(JpegScanlines& stream, Bytes& raster, const std::optional<SrgbConversion>& conversion) {
+    if (conversion) return readAndConvertRows(stream, raster, *conversion);
+    return readAllRows(stream, raster, [](std::int32_t) {});
 }
 
 }  // namespace
@@ -34,10 +60,8 @@ std::optional<Picture> decodeJpeg(ByteView data, bool toSrgb) {
     JpegScanlines stream(data, toSrgb);
     if (!stream.start(JpegScanlines::bytesPerPixel)) return std::nullopt;
     const std::optional<SrgbConversion> conversion = stream.takeRgbConversion();
-    const std::size_t pixels = std::size_t(stream.width()) * stream.height();
-    Bytes raster = Bytes::tryOfSize(pixels * JpegScanlines::bytesPerPixel);
-    if (raster.empty() || !readAllRows(stream, raster) || !stream.finish()) return std::nullopt;
-    if (conversion) conversion->convertInPieces(raster.data(), pixels);
+    Bytes raster = Bytes::tryOfSize(std::size_t(stream.width()) * stream.height() * JpegScanlines::bytesPerPixel);
+    if (raster.empty() || !readRows(stream, raster, conversion) || !stream.finish()) return std::nullopt;
 
     Picture picture;
     picture.kind = PictureKind::Jpeg;

@@ -40,8 +40,8 @@ public:
     std::int32_t nextRow() const;
 
     // After start: the conversion of an RGB file's colours to sRGB, handed
-    // to a caller that converts the rows itself (in parallel pieces, once
-    // all are in); the rows then come as stored. Nothing when there is no
+    // to a caller that converts the rows itself (on another thread, behind
+    // the decode); the rows then come as stored. Nothing when there is no
     // conversion, and for CMYK files, whose rows convert as they come, from
     // samples that are gone once a row is out.
     std::optional<SrgbConversion> takeRgbConversion();
