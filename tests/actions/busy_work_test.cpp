@@ -49,11 +49,15 @@ constexpr int fatalExitStatus = -1;
 constexpr int fatalExitStatus = 255;
 #endif
 
-// The box of a fatal stop, and the thread that showed it.
+// What the heap's exhaustion says when a block of -7 bytes is asked for.
+constexpr const char* exhaustionMessage = "\xB7\xD6\xC5\xE4 -7 \xD7\xD6\xBD\xDA\xC4\xDA\xB4\xE6\xCA\xA7\xB0\xDC!";
+
+// Tells which box a fatal stop showed, and on which thread.
 void reportFatalBoxes(std::thread::id userInterface) {
     setFatalBoxPresenter([userInterface](const Text& boxText) {
+        const bool exhaustion = boxText.view() == fatalBoxText(exhaustionMessage).view();
         const bool onUserInterface = std::this_thread::get_id() == userInterface;
-        std::fprintf(stderr, "box[%s] on the %s thread\n", boxText.c_str(),
+        std::fprintf(stderr, "%s box on the %s thread\n", exhaustion ? "the exhaustion's" : "another",
                      onUserInterface ? "user-interface" : "background");
     });
 }
@@ -70,8 +74,7 @@ TEST_F(BusyWorkDeathTest, AFatalStopInTheWorkIsRaisedOnTheUserInterfaceThread) {
             reportFatalBoxes(std::this_thread::get_id());
             runShowingBusy([] { static_cast<void>(obtainBlock(-7)); });
         },
-        testing::ExitedWithCode(fatalExitStatus),
-        "\xB7\xD6\xC5\xE4 -7 \xD7\xD6\xBD\xDA\xC4\xDA\xB4\xE6\xCA\xA7\xB0\xDC!.* on the user-interface thread");
+        testing::ExitedWithCode(fatalExitStatus), "the exhaustion's box on the user-interface thread");
 }
 
 }  // namespace
