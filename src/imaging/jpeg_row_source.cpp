@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <system_error>
 #include <utility>
 
 #include "imaging/raster.h"
@@ -24,7 +25,12 @@ bool JpegRowSource::start() {
     rows_ = Bytes::tryOfSize(rowBytes_ * static_cast<std::size_t>(rowsHeld));
     if (rows_.empty()) return false;
     failedRow_.assign(rowBytes_, 0);
-    decoder_ = std::thread([this] { decodeAhead(); });
+    // Without a thread for the decode, the picture is decoded whole instead.
+    try {
+        decoder_ = std::thread([this] { decodeAhead(); });
+    } catch (const std::system_error&) {
+        return false;
+    }
     return true;
 }
 

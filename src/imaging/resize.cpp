@@ -3,40 +3,26 @@
 #include "app/working_state.h"
 #include "imaging/canvas.h"
 #include "imaging/decoded_source.h"
-#include "imaging/picture.h"
-#include "imaging/jpeg_row_source.h"
+#include "imaging/stream_or_decode.h"
 #include "platform/files.h"
 
 namespace {
 
 using DrawSource = bool (*)(const Text& sourcePath, WorkCanvas& canvas, std::int32_t edge);
 
-// A JPEG is drawn while it is decoded, row by row: the same pixels as
-// loading it and drawing the picture, without holding the decoded picture.
-// False when the source is no JPEG or the stream could not draw it; the
-// surface is then clean again.
-bool drawStreamedJpeg(const Text& sourcePath, WorkCanvas& canvas, std::int32_t edge) {
-    if (sourcePath.empty() || edge <= 0) return false;
-    const std::optional<Bytes> file = readWholeFile(sourcePath.c_str());
-    if (!file || detectPictureKind(file->view()) != PictureKind::Jpeg) return false;
-    JpegRowSource rows(file->view());
-    if (!rows.start()) return false;
-    canvas.drawRows(rows, 0, 0, edge, edge);
-    if (rows.finish()) return true;
-    canvas.clear();
-    return false;
-}
-
-// Loads the picture, draws it and lets it go.
-bool drawLoadedPicture(const Text& sourcePath, WorkCanvas& canvas, std::int32_t edge) {
-    const PictureHandle handle = loadPicture(sourcePath);
-    canvas.drawPicture(handle, 0, 0, edge, edge);
-    releasePicture(handle);
-    return handle != 0;
-}
-
+// The picture drawn from one read of the file, and let go: a JPEG while it
+// is decoded, row by row, without holding the decoded picture.
 bool drawOnce(const Text& sourcePath, WorkCanvas& canvas, std::int32_t edge) {
-    return drawStreamedJpeg(sourcePath, canvas, edge) || drawLoadedPicture(sourcePath, canvas, edge);
+    if (sourcePath.empty()) return false;
+    const std::optional<Bytes> file = readWholeFile(sourcePath.c_str());
+    if (!file) return false;
+    const StreamDrawing drawing{[&](const RowSource& rows) { canvas.drawRows(rows, 0, 0, edge, edge); },
+                                [&] { canvas.clear(); }};
+    const StreamedOrDecoded outcome = streamOrDecode(file->view(), JpegRowsKept::Few, drawing);
+    if (outcome.streamed) return true;
+    if (!outcome.picture) return false;
+    canvas.drawDecodedPicture(*outcome.picture, 0, 0, edge, edge);
+    return true;
 }
 
 bool makeSquare(const Text& sourcePath, std::int32_t edge, DrawSource draw) {

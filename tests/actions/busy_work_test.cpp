@@ -1,10 +1,14 @@
 #include <chrono>
+#include <cstdio>
 #include <thread>
 
 #include <gtest/gtest.h>
 
 #include "actions/actions.h"
 #include "actions/busy_work.h"
+#include "app/blocks.h"
+#include "app/fatal.h"
+#include "app/text.h"
 #include "support/fake_host.h"
 
 namespace {
@@ -37,6 +41,40 @@ TEST_F(BusyWork, LongWorkShowsTheBusyPointerUntilItEnds) {
     EXPECT_TRUE(failed);
     EXPECT_NE(worker, std::this_thread::get_id());  // the waiting thread is free to show the pointer
     EXPECT_EQ(host_.busyPointerChanges, (std::vector<bool>{true, false}));
+}
+
+#ifdef _WIN32
+constexpr int fatalExitStatus = -1;
+#else
+constexpr int fatalExitStatus = 255;
+#endif
+
+// What the heap's exhaustion says when a block of -7 bytes is asked for.
+constexpr const char* exhaustionMessage = "\xB7\xD6\xC5\xE4 -7 \xD7\xD6\xBD\xDA\xC4\xDA\xB4\xE6\xCA\xA7\xB0\xDC!";
+
+// Tells which box a fatal stop showed, and on which thread.
+void reportFatalBoxes(std::thread::id userInterface) {
+    setFatalBoxPresenter([userInterface](const Text& boxText) {
+        const bool exhaustion = boxText.view() == fatalBoxText(exhaustionMessage).view();
+        const bool onUserInterface = std::this_thread::get_id() == userInterface;
+        std::fprintf(stderr, "%s box on the %s thread\n", exhaustion ? "the exhaustion's" : "another",
+                     onUserInterface ? "user-interface" : "background");
+    });
+}
+
+using BusyWorkDeathTest = BusyWork;
+
+// Work that finds the heap exhausted stops the program from the thread that
+// waits for it, as any handler would, with the message of the exhaustion.
+TEST_F(BusyWorkDeathTest, AFatalStopInTheWorkIsRaisedOnTheUserInterfaceThread) {
+    // A fresh process, where the background thread is started anew.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            reportFatalBoxes(std::this_thread::get_id());
+            runShowingBusy([] { static_cast<void>(obtainBlock(-7)); });
+        },
+        testing::ExitedWithCode(fatalExitStatus), "the exhaustion's box on the user-interface thread");
 }
 
 }  // namespace

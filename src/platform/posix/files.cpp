@@ -127,6 +127,18 @@ std::optional<std::string> pathBehindLinks(const char* path) {
     return std::nullopt;
 }
 
+// The process's file creation mask. The system reads it only by setting
+// it, so it is read once, by the first writer, and never set again: two
+// threads that each set it to 0 and back could leave 0 for good.
+mode_t fileCreationMask() {
+    static const mode_t mask = [] {
+        const mode_t current = ::umask(0);
+        ::umask(current);
+        return current;
+    }();
+    return mask;
+}
+
 // Makes the renamed file durable: its folder's entry is flushed too.
 void syncFolder(const std::string& folder) {
     FileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -195,11 +207,7 @@ bool replaceFileAtomically(const char* path, ByteView data) {
     FileDescriptor fd(::mkostemp(temporary.data(), O_CLOEXEC));
     if (!fd.valid()) return false;
     // A replaced file keeps its permissions; a new one gets the usual ones.
-    const mode_t mode = exists ? (status.st_mode & 07777) : [] {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        return static_cast<mode_t>(0666 & ~mask);
-    }();
+    const mode_t mode = exists ? (status.st_mode & 07777) : static_cast<mode_t>(0666 & ~fileCreationMask());
     const bool written = ::fchmod(fd.get(), mode) == 0 && writeFully(fd.get(), data.data, data.size) &&
                          ::fsync(fd.get()) == 0 && fd.close();
     if (!written || ::rename(temporary.c_str(), target.c_str()) != 0) {
