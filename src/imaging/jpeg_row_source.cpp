@@ -4,6 +4,7 @@
 #include <climits>
 #include <utility>
 
+#include "imaging/decode_count.h"
 #include "imaging/raster.h"
 
 JpegRowSource::~JpegRowSource() {
@@ -16,6 +17,7 @@ JpegRowSource::~JpegRowSource() {
 }
 
 bool JpegRowSource::start() {
+    countDecodeBegun();
     if (!stream_.start(keepsAll_ ? JpegScanlines::bytesPerPixel : 0)) return false;
     width_ = stream_.width();
     height_ = stream_.height();
