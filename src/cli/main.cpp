@@ -25,9 +25,9 @@ constexpr char usage[] =
     "       squarepic-cli batch [OPTIONS] SIZE OUTDIR INPUT...\n"
     "       squarepic-cli --help\n"
     "\n"
-    "Makes square, resized copies of pictures as 24-bit bitmap files. Pictures\n"
-    "are read as JPEG, PNG, BMP, GIF, icon, cursor or PCX, recognised by their\n"
-    "content, never by their name.\n"
+    "Makes square, resized copies of pictures: 24-bit bitmap files, or with\n"
+    "batch --format PNG or JPEG files. Pictures are read as JPEG, PNG, BMP, GIF,\n"
+    "icon, cursor or PCX, recognised by their content, never by their name.\n"
     "\n"
     "decode   writes the picture IN at its own size, on white, as the bitmap\n"
     "         file OUT.bmp.\n"
@@ -36,31 +36,42 @@ constexpr char usage[] =
     "         as the window reads a typed size: full-width digits count, the\n"
     "         number ends at the first character that does not fit, and it is\n"
     "         truncated to a whole number (so 200, \xEF\xBC\x92\xEF\xBC\x90\xEF\xBC\x90, 2e2 and 200abc all\n"
-    "         mean 200).\n"
+    "         mean 200). SIZE comes to at most 26754: a bitmap file holds less\n"
+    "         than 2 GiB.\n"
     "\n"
     "batch    makes a SIZE x SIZE square of every picture that the INPUT files\n"
     "         and folders hold, in OUTDIR: named by the picture's path relative\n"
     "         to the folder it was found in, its stem and the format's\n"
-    "         extension (.bmp, .png, .jpg). SIZE is read as square reads it.\n"
+    "         extension (.bmp, .png, .jpg). SIZE is read as square reads it,\n"
+    "         and comes to 1 to 32627 (at most 26754 for bitmap squares).\n"
+    "         Pictures of one folder whose names differ only in their extension\n"
+    "         (photo.jpg, photo.png) have one square: the first by name is\n"
+    "         made, the others fail, naming the picture that has it.\n"
     "         Files that hold no picture are skipped and counted; existing\n"
-    "         squares are left as they are. Files are worked on in parallel,\n"
+    "         squares are left as they are, even those of another SIZE or fit,\n"
+    "         and counted as already there. Files are worked on in parallel,\n"
     "         and a large picture waits until there is memory for it; a file\n"
     "         that fails does not stop the others. On a terminal a progress\n"
     "         line shows done/total, pictures per second, time left and the\n"
     "         current file. At the end each failed file is listed with its\n"
     "         reason, and the exit code is 1 if any failed.\n"
     "  --recursive          walks into sub-folders of the INPUT folders\n"
-    "  --format bmp|png|jpeg  bmp (the default) gives the very bytes of square\n"
+    "  --format bmp|png|jpeg|jpg\n"
+    "                       bmp (the default) gives the very bytes of square;\n"
+    "                       jpg is jpeg\n"
     "  --quality N          JPEG quality, 1 to 100 (default 90)\n"
-    "  --fit stretch|crop|pad  stretch (the default) squeezes the whole picture\n"
+    "  --fit stretch|crop|pad\n"
+    "                       stretch (the default) squeezes the whole picture\n"
     "                       as square does; crop fills the square with the\n"
     "                       picture's centred largest square; pad fits the whole\n"
     "                       picture inside, centred on the background\n"
     "  --background COLOUR  of pad: RRGGBB, #RRGGBB, white or black (default white)\n"
     "  --overwrite          replaces existing squares\n"
-    "  --jobs N             works on N files at a time (default: one a hardware\n"
-    "                       thread)\n"
+    "  --jobs N             works on N files at a time, 1 to 256 (default: one a\n"
+    "                       hardware thread)\n"
     "  --quiet              shows neither the progress line nor the counts\n"
+    "\n"
+    "--help or -h anywhere shows this text.\n"
     "\n"
     "An existing output is replaced only once the new file is complete; if the\n"
     "write fails, the old file stays as it was.\n";
@@ -105,6 +116,14 @@ int square(const char* in, const char* sizeArgument, const char* out) {
     return 0;
 }
 
+// --help or -h anywhere before a "--", whatever else the arguments say.
+bool asksForHelp(int argc, char** argv) {
+    for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) return true;
+    }
+    return false;
+}
+
 void showFatalOnStandardError(const Text& boxText) {
     std::fputs(gbkToUtf8(boxText.view()).c_str(), stderr);
 }
@@ -113,7 +132,7 @@ void showFatalOnStandardError(const Text& boxText) {
 
 int main(int argc, char** argv) {
     setFatalBoxPresenter(showFatalOnStandardError);
-    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    if (asksForHelp(argc, argv)) {
         std::fputs(usage, stdout);
         return 0;
     }
