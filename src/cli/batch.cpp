@@ -147,6 +147,12 @@ bool summarise(const std::vector<BatchItem>& items, const std::vector<FileOutcom
     if (!quiet) {
         std::printf("%zu squared, %zu already there, %zu not pictures, %zu failed\n", counts[FileOutcome::Squared],
                     counts[FileOutcome::AlreadyThere], counts[FileOutcome::NotAPicture], counts[FileOutcome::Failed]);
+        // A square of an earlier run stays whatever its size or fit, which
+        // may not be this run's.
+        if (counts[FileOutcome::AlreadyThere] != 0) {
+            std::printf("%zu already there kept as they were, whatever their size or fit; --overwrite replaces them\n",
+                        counts[FileOutcome::AlreadyThere]);
+        }
     }
     return counts[FileOutcome::Failed] == 0;
 }

@@ -5,6 +5,7 @@
 #include <system_error>
 #include <utility>
 
+#include "imaging/decode_count.h"
 #include "imaging/raster.h"
 
 JpegRowSource::~JpegRowSource() {
@@ -17,6 +18,7 @@ JpegRowSource::~JpegRowSource() {
 }
 
 bool JpegRowSource::start() {
+    countDecodeBegun();
     if (!stream_.start(keepsAll_ ? JpegScanlines::bytesPerPixel : 0)) return false;
     width_ = stream_.width();
     height_ = stream_.height();

@@ -1,3 +1,4 @@
+#include "imaging/decode_count.h"
 #include "imaging/decoders/decoders.h"
 #include "imaging/picture.h"
 #include "platform/files.h"
@@ -8,6 +9,7 @@ namespace {
 constexpr std::size_t signatureLength = 8;
 
 std::optional<Picture> decodeAs(PictureKind kind, ByteView data) {
+    if (kind != PictureKind::None) countDecodeBegun();
     switch (kind) {
     case PictureKind::Jpeg: return decodeJpeg(data);
     case PictureKind::Bmp: return decodeBmp(data);

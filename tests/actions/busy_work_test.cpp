@@ -1,6 +1,12 @@
+#include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -9,6 +15,7 @@
 #include "app/blocks.h"
 #include "app/fatal.h"
 #include "app/text.h"
+#include "support/call_counter.h"
 #include "support/fake_host.h"
 
 namespace {
@@ -28,17 +35,15 @@ TEST_F(BusyWork, ShortWorkLeavesThePointerAlone) {
     EXPECT_TRUE(host_.busyPointerChanges.empty());
 }
 
-// Long work that ends in failure shows the busy pointer and puts it back
-// all the same: failures are values, and the pointer follows the work's end.
 TEST_F(BusyWork, LongWorkShowsTheBusyPointerUntilItEnds) {
-    bool failed = false;
+    bool done = false;
     std::thread::id worker;
     runShowingBusy([&] {
         worker = std::this_thread::get_id();
         std::this_thread::sleep_for(busyPointerDelay + std::chrono::milliseconds(150));
-        failed = true;
+        done = true;
     });
-    EXPECT_TRUE(failed);
+    EXPECT_TRUE(done);
     EXPECT_NE(worker, std::this_thread::get_id());  // the waiting thread is free to show the pointer
     EXPECT_EQ(host_.busyPointerChanges, (std::vector<bool>{true, false}));
 }
@@ -75,6 +80,45 @@ TEST_F(BusyWorkDeathTest, AFatalStopInTheWorkIsRaisedOnTheUserInterfaceThread) {
             runShowingBusy([] { static_cast<void>(obtainBlock(-7)); });
         },
         testing::ExitedWithCode(fatalExitStatus), "the exhaustion's box on the user-interface thread");
+}
+
+// Notes, at each change of the pointer, whether the work had ended by then,
+// and lets the work wait until the pointer shows.
+class PointerWatchingHost : public FakeHost {
+public:
+    std::atomic<bool> workEnded{false};
+    std::vector<bool> workEndedAtChanges;
+    CallCounter pointerShown;
+
+    void showBusyPointer(bool busy) override {
+        FakeHost::showBusyPointer(busy);
+        workEndedAtChanges.push_back(workEnded);
+        if (busy) noteShown_();
+    }
+
+private:
+    std::function<void()> noteShown_ = pointerShown.callback();
+};
+
+// Long work that fails, a save into a folder that is not there, shows the
+// busy pointer while it runs and puts it back only once it has ended; its
+// failure is a value that the waiting thread reads afterwards.
+TEST(BusyWorkThatFails, ShowsTheBusyPointerUntilItHasEnded) {
+    freshFakeHost();                  // the controls and the working state as a run starts
+    static PointerWatchingHost host;  // the control layer keeps pointing at its last host
+    openWindow(host, actionHandlers());
+    const std::string missing = (std::filesystem::temp_directory_path() / "squarepic-no-such-folder" / "a.bmp").string();
+    const std::uint8_t square[] = {'B', 'M'};
+    int written = -1;
+    runShowingBusy([&] {
+        host.pointerShown.waitForAtLeast(1, std::chrono::seconds(10));
+        written = writeFileBytes(Text::copyOf(missing), ByteView{square, sizeof square});
+        host.workEnded = true;
+    });
+    raiseWindowDestroying();
+    EXPECT_EQ(written, 0);
+    EXPECT_EQ(host.busyPointerChanges, (std::vector<bool>{true, false}));
+    EXPECT_EQ(host.workEndedAtChanges, (std::vector<bool>{false, true}));
 }
 
 }  // namespace

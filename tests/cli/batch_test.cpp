@@ -251,18 +251,26 @@ TEST_F(BatchCli, PaddingCompositesTransparencyOntoTheBackground) {
 }
 
 TEST_F(BatchCli, SkipsFilesThatAreNoPicturesAndKeepsExistingSquares) {
+    const std::string keptNote = "1 already there kept as they were, whatever their size or fit; "
+                                 "--overwrite replaces them\n";
     write("in/photo.bmp", patternBmp(3, 3));
     write("in/notes.txt", {'h', 'e', 'l', 'l', 'o', ' ', 'y', 'o', 'u'});
     write("out/photo.bmp", {'o', 'l', 'd'});
     Finished result = run({"batch", "5", path("out"), path("in")});
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.out, "0 squared, 1 already there, 1 not pictures, 0 failed\n");
+    EXPECT_EQ(result.out, "0 squared, 1 already there, 1 not pictures, 0 failed\n" + keptNote);
     EXPECT_EQ(read("out/photo.bmp"), (FileBytes{'o', 'l', 'd'}));
     EXPECT_FALSE(exists("out/notes.bmp"));
 
     result = run({"batch", "5", path("out"), path("in"), "--overwrite"});
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.out, "1 squared, 0 already there, 1 not pictures, 0 failed\n");
+    EXPECT_EQ(read("out/photo.bmp").size(), 54u + 16u * 5u);
+
+    // Another size keeps the square of the last run, and says so.
+    result = run({"batch", "7", path("out"), path("in"), "--fit", "crop"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, "0 squared, 1 already there, 1 not pictures, 0 failed\n" + keptNote);
     EXPECT_EQ(read("out/photo.bmp").size(), 54u + 16u * 5u);
 }
 

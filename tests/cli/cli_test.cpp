@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -204,7 +205,28 @@ TEST_F(SquarepicCli, FailsWithAReasonAndKeepsTheOldFile) {
     const FileBytes reason = read("stderr.txt");
     EXPECT_FALSE(reason.empty());
     EXPECT_NE(run({"square", source}), 0);  // usage
-    EXPECT_EQ(run({"--help"}), 0);
+}
+
+// --help and -h anywhere show the usage on standard output and succeed,
+// whatever else the arguments say; after "--" they are names.
+TEST_F(SquarepicCli, HelpAnywhereShowsTheUsage) {
+    const std::vector<std::vector<std::string>> asks = {
+        {"--help"},
+        {"-h"},
+        {"batch", "--help"},
+        {"batch", "300", path("out"), "-h"},
+        {"batch", "--format", "png", "--help", "--jobs"},
+        {"square", "--help"},
+        {"decode", path("missing.png"), "-h"},
+    };
+    for (const std::vector<std::string>& arguments : asks) {
+        EXPECT_EQ(run(arguments), 0) << arguments.back();
+        const FileBytes shown = read("stdout.txt");
+        EXPECT_EQ(std::string(shown.begin(), shown.begin() + std::min<std::size_t>(shown.size(), 6)), "usage:")
+            << arguments.back();
+    }
+    EXPECT_FALSE(fs::exists(path("out")));
+    EXPECT_EQ(run({"batch", "4", path("out"), "--", "--help"}), 1);  // a missing input named --help
 }
 
 }  // namespace

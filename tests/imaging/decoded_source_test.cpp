@@ -3,17 +3,22 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "app/blocks.h"
 #include "app/working_state.h"
+#include "imaging/decode_count.h"
 #include "imaging/display.h"
 #include "imaging/resize.h"
+#include "platform/files.h"
 #include "support/bmp_icon_files.h"
 #include "support/gif_pcx_files.h"
 #include "support/jpeg_png_files.h"
@@ -144,10 +149,10 @@ TEST_F(DecodedSource, EverySquareOfAKeptSourceIsTheSquareOfANewDecode) {
         for (const std::int32_t edge : {13, 420, 1000, 57}) {
             const FileBytes fresh = freshSquare(path, edge);
             ASSERT_EQ(keptSquare(path, edge), fresh) << picture.name << " at " << edge;
-            const KeptSource* kept = keptSource();
-            ASSERT_NE(kept, nullptr) << picture.name;
+            ASSERT_NE(keptSource(), nullptr) << picture.name;
+            const std::uint64_t decodes = decodesBegun();
             ASSERT_EQ(keptSquare(path, edge), fresh) << picture.name << " at " << edge << ", kept";
-            EXPECT_EQ(keptSource(), kept) << picture.name << ": decoded again";
+            EXPECT_EQ(decodesBegun(), decodes) << picture.name << ": decoded again";
         }
     }
 }
@@ -155,10 +160,21 @@ TEST_F(DecodedSource, EverySquareOfAKeptSourceIsTheSquareOfANewDecode) {
 TEST_F(DecodedSource, AFileRewrittenWithTheSameSizeAndItsOldTimeShowsItsNewContent) {
     const Text path = write("rewritten.bmp", bmp_icon_files::solidBitmap(40, 30, 0xFF0000));
     keptSquare(path, 50);
+    const std::optional<FileIdentity> kept = fileIdentity(path.c_str());
+    ASSERT_TRUE(kept);
     // The time is set back as touch -d does; only the change time differs.
+    // Where that is stamped coarsely (platform/files.h), a rewrite soon
+    // after the first write may not move it: the rewrite is done again
+    // until it does, as it would have for a user.
     const fs::file_time_type before = fs::last_write_time(path.c_str());
-    write("rewritten.bmp", bmp_icon_files::solidBitmap(40, 30, 0x0000FF));
-    fs::last_write_time(path.c_str(), before);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    for (;;) {
+        write("rewritten.bmp", bmp_icon_files::solidBitmap(40, 30, 0x0000FF));
+        fs::last_write_time(path.c_str(), before);
+        if (fileIdentity(path.c_str()) != kept || std::chrono::steady_clock::now() > deadline) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_NE(fileIdentity(path.c_str()), kept) << "no rewrite changed the file's identity";
     ASSERT_EQ(fs::last_write_time(path.c_str()), before);
     EXPECT_EQ(keptSquare(path, 60), freshSquare(path, 60));
     EXPECT_EQ(outputImage().data()[54], 0xFF);  // blue, the new content

@@ -15,7 +15,7 @@
 #include <jpeglib.h>
 
 #include "imaging/limits.h"
-#include "imaging/allocation_limit.h"
+#include "platform/memory.h"
 
 namespace {
 

@@ -4,14 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <optional>
 #include <string>
 #include <utility>
 
-#include "imaging/allocation_limit.h"
+#include "platform/file_bytes.h"
 
 namespace {
 
@@ -70,15 +69,6 @@ bool writeFully(int fd, const std::uint8_t* from, std::size_t count) {
         done += static_cast<std::size_t>(n);
     }
     return true;
-}
-
-// The first count bytes of bytes: bytes itself when it holds no more, else
-// a block of their own (empty when count is 0 or no block can be had).
-Bytes firstBytes(Bytes bytes, std::size_t count) {
-    if (count == bytes.size()) return bytes;
-    Bytes first = Bytes::tryOfSize(count);
-    if (!first.empty()) std::copy(bytes.data(), bytes.data() + count, first.data());
-    return first;
 }
 
 std::string folderOf(const std::string& path) {
@@ -157,12 +147,6 @@ std::optional<Bytes> readFileStart(const char* path, std::size_t count) {
     return firstBytes(std::move(bytes), static_cast<std::size_t>(n));
 }
 
-std::optional<Bytes> readWholeFile(const char* path) {
-    std::optional<IdentifiedFile> file = readIdentifiedFile(path);
-    if (!file) return std::nullopt;
-    return std::move(file->bytes);
-}
-
 std::optional<FileIdentity> fileIdentity(const char* path) {
     struct stat status {};
     if (::stat(path, &status) != 0) return std::nullopt;
@@ -174,7 +158,7 @@ std::optional<IdentifiedFile> readIdentifiedFile(const char* path) {
     struct stat status {};
     if (!fd.valid() || ::fstat(fd.get(), &status) != 0) return std::nullopt;
     const auto size = static_cast<std::uint64_t>(status.st_size);
-    if (size == 0 || size > static_cast<std::uint64_t>(INT32_MAX) || !memoryCanHold(size)) return std::nullopt;
+    if (!fitsOneBlock(size)) return std::nullopt;
     Bytes bytes = Bytes::tryOfSize(static_cast<std::size_t>(size));
     if (bytes.empty()) return std::nullopt;
     // A file cut short while it is read gives the bytes that arrived, which
