@@ -65,7 +65,7 @@ std::optional<Bytes> makeSquare(const Bytes& file, const BatchOptions& options,
 PreparedSquare prepareWithoutCatching(const BatchItem& item, const BatchOptions& options, MemoryBudget& budget) {
     if (!item.refusal.empty()) return {failed(item.refusal), Bytes()};
     const std::string source = item.source.string();
-    const std::optional<Bytes> start = readFileStart(source.c_str(), signatureLength);
+    const std::optional<Bytes> start = readFileStart(source.c_str(), pictureSignatureLength);
     if (!start) return {failed("cannot be read"), Bytes()};
     if (start->size() < signatureLength || detectPictureKind(start->view()) == PictureKind::None) {
         return {{FileOutcome::NotAPicture, {}}, Bytes()};
