@@ -128,6 +128,16 @@ int tiffChannels(TiffColours colours) {
     return 0;
 }
 
+TiffDescription rgbTiffOf(const RgbaPixels& pixels) {
+    TiffDescription d;
+    d.width = pixels.width;
+    d.height = pixels.height;
+    for (std::size_t i = 0; i < pixels.samples.size(); ++i) {
+        if (i % 4 != 3) d.samples.push_back(pixels.samples[i]);
+    }
+    return d;
+}
+
 namespace {
 
 // The growing file the writer writes into.

@@ -56,6 +56,9 @@ struct TiffDescription {
 
 int tiffChannels(TiffColours colours);
 
+// An uncompressed RGB file in strips of the pixels' colours; alpha is left out.
+TiffDescription rgbTiffOf(const RgbaPixels& pixels);
+
 FileBytes writeTiff(const TiffDescription& description);
 
 }  // namespace webp_tiff_files
