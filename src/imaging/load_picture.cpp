@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "imaging/decode_count.h"
 #include "imaging/decoders/decoders.h"
 #include "imaging/picture.h"
@@ -5,8 +7,11 @@
 
 namespace {
 
-// Detection looks at this many bytes; shorter data is no picture.
+// Data shorter than this is no picture; detection looks at up to
+// pictureSignatureLength bytes.
 constexpr std::size_t signatureLength = 8;
+
+ByteView signatureOf(ByteView bytes) { return {bytes.data, std::min(bytes.size, pictureSignatureLength)}; }
 
 std::optional<Picture> decodeAs(PictureKind kind, ByteView data) {
     if (kind != PictureKind::None) countDecodeBegun();
@@ -19,6 +24,8 @@ std::optional<Picture> decodeAs(PictureKind kind, ByteView data) {
     case PictureKind::Gif: return decodeGif(data);
     case PictureKind::Pcx8:
     case PictureKind::Pcx1: return decodePcx(data);
+    case PictureKind::WebP: return decodeWebP(data);
+    case PictureKind::Tiff: return decodeTiff(data);
     case PictureKind::None: break;
     }
     return std::nullopt;
@@ -28,7 +35,7 @@ std::optional<Picture> decodeAs(PictureKind kind, ByteView data) {
 
 std::unique_ptr<Picture> decodePicture(ByteView bytes) {
     if (bytes.size < signatureLength) return nullptr;
-    const PictureKind kind = detectPictureKind({bytes.data, signatureLength});
+    const PictureKind kind = detectPictureKind(signatureOf(bytes));
     std::optional<Picture> picture = decodeAs(kind, bytes);
     if (!picture) return nullptr;
     return std::make_unique<Picture>(std::move(*picture));
@@ -40,7 +47,7 @@ PictureHandle loadPicture(ByteView bytes) { return registerPicture(decodePicture
 // what it holds at that moment.
 PictureHandle loadPicture(const Text& path) {
     if (path.empty()) return 0;
-    const std::optional<Bytes> start = readFileStart(path.c_str(), signatureLength);
+    const std::optional<Bytes> start = readFileStart(path.c_str(), pictureSignatureLength);
     if (!start || start->size() < signatureLength) return 0;
     const PictureKind kind = detectPictureKind(start->view());
     if (kind == PictureKind::None) return 0;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "imaging/byte_reader.h"
+#include "imaging/decoders/decoders.h"
 #include "imaging/decoders/gif_structure.h"
 #include "imaging/picture.h"
 
@@ -145,6 +146,8 @@ std::optional<PictureSize> readPictureSize(ByteView data) {
     case PictureKind::Pcx1: return pcxSize(data);
     case PictureKind::Icon:
     case PictureKind::Cursor: return iconFileSize(data);
+    case PictureKind::WebP: return readWebPSize(data);
+    case PictureKind::Tiff: return readTiffSize(data);
     case PictureKind::None: break;
     }
     return std::nullopt;

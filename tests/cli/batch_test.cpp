@@ -18,6 +18,7 @@
 #include "support/gif_pcx_files.h"
 #include "support/jpeg_png_files.h"
 #include "support/saved_files.h"
+#include "support/webp_tiff_files.h"
 #include "support/picture_reading.h"
 #include "tool_folder.h"
 
@@ -111,6 +112,8 @@ TEST_F(BatchCli, BitmapSquaresAreTheBytesThatSquareWrites) {
         {"in/flat.bmp", patternBmp(7, 3)},
         {"in/anim.gif", gif},
         {"in/small.ico", bmp_icon_files::writeIconFile(icon)},
+        {"in/alpha.webp", webp_tiff_files::writeLosslessWebP(webp_tiff_files::rgbaPattern(9, 5, true))},
+        {"in/scan.tif", webp_tiff_files::writeTiff(webp_tiff_files::rgbTiffOf(webp_tiff_files::rgbaPattern(8, 6, false)))},
     };
     for (const auto& picture : pictures) write(picture.name, picture.bytes);
     ASSERT_EQ(run({"batch", "23", path("out"), path("in")}).status, 0);

@@ -18,6 +18,7 @@
 #include "support/gif_pcx_files.h"
 #include "support/jpeg_png_files.h"
 #include "support/saved_files.h"
+#include "support/webp_tiff_files.h"
 
 namespace {
 
@@ -73,6 +74,13 @@ TEST_F(SquarepicCli, DecodesEveryFormatAtItsOwnSize) {
     png.height = 1;
     png.samples = {10, 20, 30, 255, 10, 20, 30, 0};  // opaque, then fully transparent
 
+    const webp_tiff_files::RgbaPixels webp{2, 1, {10, 20, 30, 255, 10, 20, 30, 0}};
+    webp_tiff_files::TiffDescription tiff;
+    tiff.width = 2;
+    tiff.height = 1;
+    tiff.colours = webp_tiff_files::TiffColours::Grey;
+    tiff.samples = {0x40, 0xC0};
+
     const struct {
         const char* name;
         FileBytes bytes;
@@ -87,6 +95,8 @@ TEST_F(SquarepicCli, DecodesEveryFormatAtItsOwnSize) {
         // Two colours: 0 bits black, 1 bits white.
         {"two.pcx", gif_pcx_files::pcxFile(pcx1), {0x000000, 0xFFFFFF}},
         {"picture.ico", bmp_icon_files::writeIconFile(icon), {0x00FF00, 0xFFFFFF}},
+        {"picture.webp", webp_tiff_files::writeLosslessWebP(webp), {0x0A141E, 0xFFFFFF}},
+        {"picture.tif", webp_tiff_files::writeTiff(tiff), {0x404040, 0xC0C0C0}},
     };
     for (const auto& c : cases) {
         ASSERT_EQ(run({"decode", write(c.name, c.bytes), path("out.bmp")}), 0) << c.name;

@@ -22,6 +22,7 @@
 #include "support/bmp_icon_files.h"
 #include "support/gif_pcx_files.h"
 #include "support/jpeg_png_files.h"
+#include "support/webp_tiff_files.h"
 
 namespace {
 
@@ -89,6 +90,34 @@ FileBytes iconFile(std::uint16_t type) {
     return bmp_icon_files::writeIconFile(icon);
 }
 
+// The same pixels in the newer formats: lossless WebP, an animated one
+// whose first frame they are, and TIFF.
+webp_tiff_files::RgbaPixels newerPixels(bool withAlpha) { return webp_tiff_files::rgbaPattern(83, 59, withAlpha); }
+
+FileBytes losslessWebP() { return webp_tiff_files::writeLosslessWebP(newerPixels(true)); }
+
+FileBytes animatedWebP() {
+    webp_tiff_files::RgbaPixels second = newerPixels(true);
+    for (std::uint8_t& sample : second.samples) sample = static_cast<std::uint8_t>(sample ^ 0x5A);
+    return webp_tiff_files::writeAnimatedWebP({newerPixels(true), second});
+}
+
+// Without alpha: the library's RGBA interface multiplies alpha in, so only
+// opaque pixels come back exactly.
+FileBytes lzwTiff() {
+    webp_tiff_files::TiffDescription tiff = webp_tiff_files::rgbTiffOf(newerPixels(false));
+    tiff.compression = webp_tiff_files::TiffCompression::Lzw;
+    return webp_tiff_files::writeTiff(tiff);
+}
+
+FileBytes pngOf(const webp_tiff_files::RgbaPixels& pixels) {
+    jpeg_png_files::PngDescription png;
+    png.width = static_cast<std::uint32_t>(pixels.width);
+    png.height = static_cast<std::uint32_t>(pixels.height);
+    png.samples.assign(pixels.samples.begin(), pixels.samples.end());
+    return jpeg_png_files::writePng(png);
+}
+
 struct PictureCase {
     const char* name;
     FileBytes (*make)();
@@ -103,6 +132,9 @@ const PictureCase pictureCases[] = {
     {"two-colour.pcx", [] { return pcxPicture(1); }},
     {"masked.ico", [] { return iconFile(1); }},
     {"pointer.cur", [] { return iconFile(2); }},
+    {"lossless.webp", losslessWebP},
+    {"animated.webp", animatedWebP},
+    {"lzw.tiff", lzwTiff},
 };
 
 class DecodedSource : public testing::Test {
@@ -153,6 +185,25 @@ TEST_F(DecodedSource, EverySquareOfAKeptSourceIsTheSquareOfANewDecode) {
             const std::uint64_t decodes = decodesBegun();
             ASSERT_EQ(keptSquare(path, edge), fresh) << picture.name << " at " << edge << ", kept";
             EXPECT_EQ(decodesBegun(), decodes) << picture.name << ": decoded again";
+        }
+    }
+}
+
+TEST_F(DecodedSource, TheNewerFormatsSquareAsAPngOfTheSamePixels) {
+    const struct {
+        const char* name;
+        FileBytes (*make)();
+        bool withAlpha;
+    } cases[] = {
+        {"lossless.webp", losslessWebP, true},
+        {"animated.webp", animatedWebP, true},
+        {"lzw.tiff", lzwTiff, false},
+    };
+    for (const auto& c : cases) {
+        const Text path = write(c.name, c.make());
+        const Text png = write(std::string(c.name) + ".png", pngOf(newerPixels(c.withAlpha)));
+        for (const std::int32_t edge : {40, 83, 200}) {
+            EXPECT_EQ(freshSquare(path, edge), freshSquare(png, edge)) << c.name << " at " << edge;
         }
     }
 }
