@@ -16,9 +16,9 @@
 
 #include <tiffio.h>
 
-#include "imaging/allocation_limit.h"
 #include "imaging/decoders/decoders.h"
 #include "imaging/limits.h"
+#include "platform/memory.h"
 
 namespace {
 

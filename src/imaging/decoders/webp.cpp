@@ -12,9 +12,9 @@
 #include <webp/decode.h>
 #include <webp/demux.h>
 
-#include "imaging/allocation_limit.h"
 #include "imaging/decoders/decoders.h"
 #include "imaging/limits.h"
+#include "platform/memory.h"
 
 namespace {
 
