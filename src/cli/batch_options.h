@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/batch_shard.h"
 #include "imaging/encoders/square_encoding.h"
 
 // What `squarepic-cli batch` was asked to do.
@@ -27,6 +28,7 @@ struct BatchOptions {
     bool overwrite = false;
     bool quiet = false;
     unsigned jobs = 0;  // 0: one a hardware thread
+    std::optional<Shard> shard;  // none: every file
 };
 
 // The options, or why the arguments cannot be used.
