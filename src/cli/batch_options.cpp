@@ -76,6 +76,7 @@ bool setSwitch(BatchOptions& options, const std::string& name) {
     if (name == "--recursive") options.recursive = true;
     else if (name == "--overwrite") options.overwrite = true;
     else if (name == "--quiet") options.quiet = true;
+    else if (name == "--exact") options.exact = true;
     else return false;
     return true;
 }

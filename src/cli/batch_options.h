@@ -27,6 +27,7 @@ struct BatchOptions {
     std::uint32_t background = 0xFFFFFF;  // of pad, 0x00BBGGRR
     bool overwrite = false;
     bool quiet = false;
+    bool exact = false;  // JPEGs decoded at their full size, never reduced
     unsigned jobs = 0;  // 0: one a hardware thread
     std::optional<Shard> shard;  // none: every file
 };

@@ -67,13 +67,13 @@ std::vector<BatchItem> itemsOfInput(const std::string& input, const BatchOptions
     if (!path.has_filename() && path.has_parent_path()) path = path.parent_path();
     std::error_code error;
     const fs::file_status status = fs::status(path, error);
-    if (!fs::exists(status)) return {{path, {}, "does not exist"}};
+    if (!fs::exists(status)) return {{path, {}, "does not exist", {}}};
     if (!fs::is_directory(status)) {
         return {{path, outputOf({path, path.filename()}, options), {}, path.filename()}};
     }
-    if (isWithin(canonicalOf(path), outputFolder)) return {{path, {}, "is the output folder or lies inside it"}};
+    if (isWithin(canonicalOf(path), outputFolder)) return {{path, {}, "is the output folder or lies inside it", {}}};
     std::vector<Found> found;
-    if (!walkFolder(path, options, found)) return {{path, {}, "cannot be read as a folder"}};
+    if (!walkFolder(path, options, found)) return {{path, {}, "cannot be read as a folder", {}}};
     std::vector<BatchItem> items;
     for (const Found& file : found) items.push_back({file.source, outputOf(file, options), {}, file.relative});
     return items;

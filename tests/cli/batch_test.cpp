@@ -232,7 +232,7 @@ TEST_F(BatchCli, AJpegIsCroppedAndPaddedAsTheSamePixelsInABitmapAre) {
     write("jpeg/tall.jpg", jpeg);
     write("bmp/tall.bmp", bmp_icon_files::writeBmp(bmp));
     for (const std::string fit : {"crop", "pad"}) {
-        ASSERT_EQ(run({"batch", "9", path("from-jpeg-" + fit), path("jpeg"), "--fit", fit}).status, 0);
+        ASSERT_EQ(run({"batch", "9", path("from-jpeg-" + fit), path("jpeg"), "--fit", fit, "--exact"}).status, 0);
         ASSERT_EQ(run({"batch", "9", path("from-bmp-" + fit), path("bmp"), "--fit", fit}).status, 0);
         EXPECT_EQ(read("from-jpeg-" + fit + "/tall.bmp"), read("from-bmp-" + fit + "/tall.bmp")) << fit;
     }

@@ -248,6 +248,8 @@ bool JpegScanlines::start(std::size_t keptBytesPerPixel) {
     decompressor.progress = &session_->progress;
     jpeg_read_header(&decompressor, TRUE);
     if (!chooseOutputColours(decompressor)) return !(failed_ = true);
+    decompressor.scale_num = 1;
+    decompressor.scale_denom = static_cast<unsigned>(denominator_);
     jpeg_calc_output_dimensions(&decompressor);
     if (!decodeFits(decompressor, keptBytesPerPixel)) return !(failed_ = true);
     jpeg_start_decompress(&decompressor);
@@ -266,6 +268,27 @@ bool JpegScanlines::readRows(std::uint8_t* const* rows, std::int32_t count) {
     if (failed_) return false;
     if (setjmp(session_->abandon) != 0) return !(failed_ = true);
     if (!decodeRows(*session_, rows, count)) failed_ = true;
+    return !failed_;
+}
+
+bool JpegScanlines::cropColumns(std::int32_t& left, std::int32_t& width) {
+    if (failed_) return false;
+    if (setjmp(session_->abandon) != 0) return !(failed_ = true);
+    auto first = static_cast<JDIMENSION>(left);
+    auto count = static_cast<JDIMENSION>(width);
+    jpeg_crop_scanline(&session_->decompressor, &first, &count);
+    left = static_cast<std::int32_t>(first);
+    width = static_cast<std::int32_t>(count);
+    return true;
+}
+
+bool JpegScanlines::skipRows(std::int32_t count) {
+    if (failed_) return false;
+    if (setjmp(session_->abandon) != 0) return !(failed_ = true);
+    jpeg_decompress_struct& decompressor = session_->decompressor;
+    const JDIMENSION rows =
+        std::min<JDIMENSION>(static_cast<JDIMENSION>(count), decompressor.output_height - decompressor.output_scanline);
+    if (jpeg_skip_scanlines(&decompressor, rows) != rows) failed_ = true;
     return !failed_;
 }
 

@@ -1,0 +1,127 @@
+// JPEGs decoded at a reduced size for their squares, against the exact
+// decode that --exact keeps.
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/jpeg_png_files.h"
+#include "support/picture_reading.h"
+#include "tool_folder.h"
+
+namespace {
+
+using picture_reading::bitmapPixel;
+using picture_reading::field32;
+using FileBytes = std::vector<std::uint8_t>;
+
+// Rings, diagonal waves and a ramp in the three channels: detail a few
+// pixels of the smallest square across, as in a photograph, where a row or
+// column drawn out of place or in the wrong colour shows.
+std::vector<std::uint8_t> detailedSamples(std::int32_t width, std::int32_t height) {
+    std::vector<std::uint8_t> samples;
+    for (std::int32_t y = 0; y < height; ++y) {
+        for (std::int32_t x = 0; x < width; ++x) {
+            const double ring = std::hypot(x - width / 3.0, y - height / 2.0);
+            samples.push_back(static_cast<std::uint8_t>(128 + 100 * std::sin(x / 17.0 + y / 29.0)));
+            samples.push_back(static_cast<std::uint8_t>(x * 255 / width));
+            samples.push_back(static_cast<std::uint8_t>(128 + 90 * std::cos(ring / 13.0)));
+        }
+    }
+    return samples;
+}
+
+FileBytes detailedJpeg(std::int32_t width, std::int32_t height) {
+    jpeg_png_files::JpegDescription jpeg;
+    jpeg.width = width;
+    jpeg.height = height;
+    jpeg.samples = detailedSamples(width, height);
+    return jpeg_png_files::writeJpeg(jpeg);
+}
+
+// Squared error of the three channels of two pixels.
+double squaredError(std::uint32_t a, std::uint32_t b) {
+    double sum = 0;
+    for (int shift = 0; shift < 24; shift += 8) {
+        const double d = double(a >> shift & 0xFF) - double(b >> shift & 0xFF);
+        sum += d * d;
+    }
+    return sum;
+}
+
+double psnr(double squaredErrors, std::size_t samples) {
+    const double mean = squaredErrors / double(samples);
+    return mean == 0 ? 99 : 10 * std::log10(255.0 * 255.0 / mean);
+}
+
+// The PSNR of two bitmap squares over all their pixels, and that of their
+// worst row or column.
+struct Likeness {
+    double whole = 0;
+    double worstLine = 99;
+};
+
+Likeness likenessOf(const FileBytes& a, const FileBytes& b, std::int32_t edge) {
+    std::vector<double> rows(edge), columns(edge);
+    double total = 0;
+    for (std::int32_t y = 0; y < edge; ++y) {
+        for (std::int32_t x = 0; x < edge; ++x) {
+            const double error = squaredError(bitmapPixel(a.data(), x, y), bitmapPixel(b.data(), x, y));
+            total += error;
+            rows[y] += error;
+            columns[x] += error;
+        }
+    }
+    Likeness likeness{psnr(total, std::size_t(3) * edge * edge), 99};
+    for (std::int32_t i = 0; i < edge; ++i) {
+        likeness.worstLine = std::min({likeness.worstLine, psnr(rows[i], 3 * edge), psnr(columns[i], 3 * edge)});
+    }
+    return likeness;
+}
+
+class BatchShrink : public ToolFolder {};
+
+// Sides of whole 16-pixel blocks (of the luma, and of the chroma that 4:2:0
+// halves), sides that end half-way into one, and odd ones, which are never
+// reduced; at every reduced size: 1/8 at 40, 1/4 at 80 and 1/2 at 100.
+TEST_F(BatchShrink, ReducedDecodesAreWithinTheBoundOfTheExactOnesToTheirEdges) {
+    const struct {
+        const char* name;
+        std::int32_t width;
+        std::int32_t height;
+    } pictures[] = {{"whole", 960, 704}, {"cut", 968, 712}, {"tall", 680, 904}, {"odd", 1001, 747}};
+    for (const auto& picture : pictures) {
+        write(std::string("in/") + picture.name + ".jpg", detailedJpeg(picture.width, picture.height));
+    }
+    for (const char* fit : {"stretch", "crop", "pad"}) {
+        for (const std::int32_t edge : {40, 80, 100}) {
+            const std::string size = std::to_string(edge);
+            const std::string exact = std::string("exact-") + fit + size;
+            const std::string shrunk = std::string("shrunk-") + fit + size;
+            ASSERT_EQ(runTool({"batch", size, path(exact), path("in"), "--fit", fit, "--exact"}), 0);
+            ASSERT_EQ(runTool({"batch", size, path(shrunk), path("in"), "--fit", fit}), 0);
+            for (const auto& picture : pictures) {
+                const std::string file = std::string("/") + picture.name + ".bmp";
+                const FileBytes shrunkSquare = read(shrunk + file);
+                ASSERT_EQ(field32(shrunkSquare.data(), 18), edge);
+                const Likeness likeness = likenessOf(shrunkSquare, read(exact + file), edge);
+                EXPECT_GE(likeness.whole, 40) << picture.name << " " << fit << " " << edge;
+                EXPECT_GE(likeness.worstLine, 36) << picture.name << " " << fit << " " << edge;
+            }
+        }
+    }
+}
+
+// Without reduction the square is the one the square command makes.
+TEST_F(BatchShrink, ExactSquaresAreTheBytesThatSquareWrites) {
+    write("in/photo.jpg", detailedJpeg(1000, 744));
+    ASSERT_EQ(runTool({"batch", "60", path("out"), path("in"), "--exact"}), 0);
+    ASSERT_EQ(runTool({"square", path("in/photo.jpg"), "60", path("square.bmp")}), 0);
+    EXPECT_EQ(read("out/photo.bmp"), read("square.bmp"));
+    ASSERT_EQ(runTool({"batch", "60", path("shrunk"), path("in")}), 0);
+    EXPECT_NE(read("shrunk/photo.bmp"), read("square.bmp"));
+}
+
+}  // namespace
