@@ -59,7 +59,8 @@ std::optional<Raster> drawShrunkSquare(ByteView data, const PictureSize& size, c
     const auto width = static_cast<std::int32_t>(size.width);
     const auto height = static_cast<std::int32_t>(size.height);
     const int denominator = jpegShrinkDenominator(width, height, look.edge, look.fit);
-    if (denominator == 1) return std::nullopt;
+    // A crop is worth decoding in part even at the full size.
+    if (denominator == 1 && look.fit != Fit::Crop) return std::nullopt;
     const std::optional<ShrunkJpegRows> rows =
         decodeShrunkJpeg(data, width, height, regionDrawn(width, height, look.fit), denominator);
     if (!rows) return std::nullopt;

@@ -23,7 +23,8 @@ int jpegShrinkDenominator(std::int32_t width, std::int32_t height, std::int32_t 
 
 // The square of the JPEG in data, whose header announces size, drawn from a
 // decode at the reduced size above; cropped, only the centred square is
-// decoded. Nothing when the data is no JPEG, the picture is too small to
-// be decoded smaller, or the reduced decode fails: the exact decode then
-// makes the square, and tells what is wrong with the file.
+// decoded, at the full size too. Nothing when the data is no JPEG, the
+// picture is neither cropped nor large enough to be decoded smaller, or
+// the decode fails: the exact decode then makes the square, and tells what
+// is wrong with the file.
 std::optional<Raster> drawShrunkSquare(ByteView data, const PictureSize& size, const SquareLook& look);
