@@ -18,7 +18,8 @@
 // side, which padding fits; and both sides, which a stretch fills. The
 // part drawn (the whole picture, or the centred square of a crop) must
 // also start and end on whole blocks of that size, so that the reduced
-// picture covers it exactly; a smaller denominator is taken when not.
+// picture covers it exactly; a smaller denominator is taken when not. (The
+// decoder itself takes 4 for 8 where a file's colour would smear at 8.)
 int jpegShrinkDenominator(std::int32_t width, std::int32_t height, std::int32_t edge, Fit fit);
 
 // The square of the JPEG in data, whose header announces size, drawn from a

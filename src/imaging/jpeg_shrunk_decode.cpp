@@ -58,6 +58,7 @@ std::optional<ShrunkJpegRows> decodeShrunkJpeg(ByteView data, std::int32_t width
     JpegScanlines stream(data);
     stream.shrinkBy(denominator);
     if (!stream.start(bytesPerPixel)) return std::nullopt;
+    denominator = stream.shrinkDenominator();
     const PictureRegion wanted = shrunkRegion(region, denominator);
     const bool asAnnounced = stream.width() == (width + denominator - 1) / denominator &&
                              stream.height() == (height + denominator - 1) / denominator;

@@ -37,7 +37,7 @@ private:
 
 // The region of the JPEG in data, given in the pixels of its full size
 // (width x height, as its header says), decoded at 1/denominator (1, 2, 4
-// or 8). Columns left and right of the region are decoded only as far as the
+// or 8; 4 for 8 when the file's colour would smear, see JpegScanlines). Columns left and right of the region are decoded only as far as the
 // file's blocks reach into it, and rows above and below it not at all. A
 // side of n pixels comes out as n / denominator rounded to the nearest
 // whole pixel: a block that the picture's edge cuts is kept when it holds

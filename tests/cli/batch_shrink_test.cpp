@@ -41,6 +41,19 @@ FileBytes detailedJpeg(std::int32_t width, std::int32_t height) {
     return jpeg_png_files::writeJpeg(jpeg);
 }
 
+// The same detail in as many channels as the colours have: grey takes the
+// first, CMYK repeats the first as black.
+FileBytes detailedJpeg(std::int32_t width, std::int32_t height, jpeg_png_files::JpegDescription jpeg) {
+    const std::vector<std::uint8_t> rgb = detailedSamples(width, height);
+    const int channels = jpeg_png_files::jpegChannels(jpeg.colours);
+    jpeg.width = width;
+    jpeg.height = height;
+    for (std::size_t i = 0; i < rgb.size(); i += 3) {
+        for (int c = 0; c < channels; ++c) jpeg.samples.push_back(rgb[i + std::size_t(c % 3)]);
+    }
+    return jpeg_png_files::writeJpeg(jpeg);
+}
+
 // Squared error of the three channels of two pixels.
 double squaredError(std::uint32_t a, std::uint32_t b) {
     double sum = 0;
@@ -109,6 +122,48 @@ TEST_F(BatchShrink, ReducedDecodesAreWithinTheBoundOfTheExactOnesToTheirEdges) {
                 const Likeness likeness = likenessOf(shrunkSquare, read(exact + file), edge);
                 EXPECT_GE(likeness.whole, 40) << picture.name << " " << fit << " " << edge;
                 EXPECT_GE(likeness.worstLine, 36) << picture.name << " " << fit << " " << edge;
+            }
+        }
+    }
+}
+
+// Every layout the decoder reads, cropped from each side: progressive
+// files, whose scans are all read before a row comes out, grey and CMYK
+// ones, and the other samplings of the chroma.
+TEST_F(BatchShrink, EveryKindOfJpegIsReducedWithinTheBound) {
+    using jpeg_png_files::JpegColours;
+    const struct {
+        const char* name;
+        JpegColours colours;
+        bool progressive;
+        int lumaHorizontal;
+        int lumaVertical;
+    } kinds[] = {
+        {"progressive", JpegColours::Ycc, true, 2, 2}, {"grey", JpegColours::Grey, false, 1, 1},
+        {"cmyk", JpegColours::Cmyk, false, 1, 1},      {"ycck", JpegColours::Ycck, true, 2, 2},
+        {"rgb", JpegColours::Rgb, false, 1, 1},        {"h2v1", JpegColours::Ycc, false, 2, 1},
+        {"h1v1", JpegColours::Ycc, true, 1, 1},
+    };
+    for (const auto& kind : kinds) {
+        jpeg_png_files::JpegDescription jpeg;
+        jpeg.colours = kind.colours;
+        jpeg.progressive = kind.progressive;
+        jpeg.lumaHorizontal = kind.lumaHorizontal;
+        jpeg.lumaVertical = kind.lumaVertical;
+        write(std::string("wide/") + kind.name + ".jpg", detailedJpeg(968, 712, jpeg));
+        write(std::string("tall/") + kind.name + ".jpg", detailedJpeg(712, 968, jpeg));
+    }
+    for (const char* folder : {"wide", "tall"}) {
+        for (const char* fit : {"crop", "stretch"}) {
+            const std::string exact = std::string("exact-") + folder + fit;
+            const std::string shrunk = std::string("shrunk-") + folder + fit;
+            ASSERT_EQ(runTool({"batch", "40", path(exact), path(folder), "--fit", fit, "--exact"}), 0);
+            ASSERT_EQ(runTool({"batch", "40", path(shrunk), path(folder), "--fit", fit}), 0);
+            for (const auto& kind : kinds) {
+                const std::string file = std::string("/") + kind.name + ".bmp";
+                const Likeness likeness = likenessOf(read(shrunk + file), read(exact + file), 40);
+                EXPECT_GE(likeness.whole, 40) << folder << " " << kind.name << " " << fit;
+                EXPECT_GE(likeness.worstLine, 36) << folder << " " << kind.name << " " << fit;
             }
         }
     }

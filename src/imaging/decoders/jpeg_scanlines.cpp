@@ -147,6 +147,22 @@ bool chooseOutputColours(jpeg_decompress_struct& decompressor) {
     }
 }
 
+// Whether a component's samples are coarser across than down, or the other
+// way round (4:2:2 and 4:4:0). At 1/8 of the size the library decodes such
+// a component as one value a block and stretches it over two blocks one
+// way only, which smears colour detail that a full decode keeps; at 1/4
+// and above it does not.
+bool samplesUnevenly(const jpeg_decompress_struct& decompressor) {
+    for (int i = 0; i < decompressor.num_components; ++i) {
+        const jpeg_component_info& component = decompressor.comp_info[i];
+        if (decompressor.max_h_samp_factor * component.v_samp_factor !=
+            decompressor.max_v_samp_factor * component.h_samp_factor) {
+            return true;
+        }
+    }
+    return false;
+}
+
 std::size_t roundUp(JDIMENSION value, int multiple) {
     const auto step = static_cast<std::size_t>(multiple);
     return (std::size_t(value) + step - 1) / step * step;
@@ -248,6 +264,7 @@ bool JpegScanlines::start(std::size_t keptBytesPerPixel) {
     decompressor.progress = &session_->progress;
     jpeg_read_header(&decompressor, TRUE);
     if (!chooseOutputColours(decompressor)) return !(failed_ = true);
+    if (denominator_ == 8 && samplesUnevenly(decompressor)) denominator_ = 4;
     decompressor.scale_num = 1;
     decompressor.scale_denom = static_cast<unsigned>(denominator_);
     jpeg_calc_output_dimensions(&decompressor);

@@ -28,7 +28,11 @@ public:
     // Before start: the picture is decoded at 1/denominator of its size
     // (1, 2, 4 or 8) by the library's reduced transforms, each pixel the
     // mean of a block of the full picture; the sides are rounded up.
+    // A file whose colour is sampled unevenly (4:2:2, 4:4:0) is decoded
+    // at 1/4 when asked for 1/8, as 1/8 would smear its colour.
     void shrinkBy(int denominator) { denominator_ = denominator; }
+    // After start: the denominator the picture is decoded at.
+    int shrinkDenominator() const { return denominator_; }
 
     // Reads the header and starts decompressing. False for data the library
     // cannot read, a picture beyond the limits, or one whose decode would
