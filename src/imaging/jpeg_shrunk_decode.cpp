@@ -63,8 +63,11 @@ std::optional<ShrunkJpegRows> decodeShrunkJpeg(ByteView data, std::int32_t width
     const bool asAnnounced = stream.width() == (width + denominator - 1) / denominator &&
                              stream.height() == (height + denominator - 1) / denominator;
     if (!asAnnounced || !fitsIn(wanted, stream.width(), stream.height())) return std::nullopt;
-    std::int32_t left = wanted.left;
-    std::int32_t decodedWidth = wanted.width;
+    // A column more each side: the library smooths colour that is sampled
+    // at half the width with the neighbouring samples, which it lacks at
+    // the edges of what it decodes.
+    std::int32_t left = std::max(wanted.left - 1, 0);
+    std::int32_t decodedWidth = std::min(wanted.left + wanted.width + 1, stream.width()) - left;
     if (decodedWidth < stream.width() && !stream.cropColumns(left, decodedWidth)) return std::nullopt;
     const std::size_t rowBytes = static_cast<std::size_t>(decodedWidth) * bytesPerPixel;
     Bytes rows = Bytes::tryOfSize(rowBytes * static_cast<std::size_t>(wanted.height));
