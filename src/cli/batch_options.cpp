@@ -62,6 +62,10 @@ std::optional<std::string> setValued(BatchOptions& options, const std::string& n
         const std::optional<int> jobs = wholeNumber(value, 1, maxJobs);
         if (!jobs) return "--jobs takes a whole number from 1 to " + std::to_string(maxJobs);
         options.jobs = static_cast<unsigned>(*jobs);
+    } else if (name == "--shard") {
+        ParsedShard shard = shardNamed(value);
+        if (!shard.shard) return std::move(shard.error);
+        options.shard = shard.shard;
     } else {
         return "unknown option " + name;
     }
@@ -72,6 +76,7 @@ bool setSwitch(BatchOptions& options, const std::string& name) {
     if (name == "--recursive") options.recursive = true;
     else if (name == "--overwrite") options.overwrite = true;
     else if (name == "--quiet") options.quiet = true;
+    else if (name == "--exact") options.exact = true;
     else return false;
     return true;
 }

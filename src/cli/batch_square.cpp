@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "cli/fitted_square.h"
+#include "cli/shrink_on_load.h"
 #include "imaging/bitmap_file.h"
 #include "imaging/encoders/square_encoding.h"
 #include "imaging/limits.h"
@@ -59,9 +60,21 @@ std::optional<PictureSize> announcedSize(const std::string& source, const Bytes&
     return whole ? readPictureSize(whole->view()) : std::nullopt;
 }
 
+// A JPEG much larger than its square is decoded at a reduced size unless
+// the exact decode is asked for.
+std::optional<Raster> drawSquare(const Bytes& data, const PictureSize& size, const BatchOptions& options) {
+    const SquareLook look{options.edge, options.fit, options.background};
+    if (!options.exact) {
+        std::optional<Raster> shrunk = drawShrunkSquare(data.view(), size, look);
+        if (shrunk) return shrunk;
+    }
+    return drawFittedSquare(data.view(), look);
+}
+
 // The encoded square of data, or the reason there is none.
-std::optional<Bytes> makeSquare(const Bytes& data, const BatchOptions& options, std::string& reason) {
-    const std::optional<Raster> square = drawFittedSquare(data.view(), {options.edge, options.fit, options.background});
+std::optional<Bytes> makeSquare(const Bytes& data, const PictureSize& size, const BatchOptions& options,
+                                std::string& reason) {
+    const std::optional<Raster> square = drawSquare(data, size, options);
     if (!square) {
         reason = "not a picture this program can read";
         return std::nullopt;
@@ -97,7 +110,7 @@ PreparedSquare prepareWithoutCatching(const BatchItem& item, const BatchOptions&
     if (!file) file = readWholeFile(source.c_str());
     if (!file) return {failed("cannot be read"), Bytes()};
     std::string reason;
-    std::optional<Bytes> square = makeSquare(*file, options, reason);
+    std::optional<Bytes> square = makeSquare(*file, *size, options, reason);
     if (!square) return {failed(reason), Bytes()};
     return {{FileOutcome::Squared, {}}, std::move(*square)};
 }

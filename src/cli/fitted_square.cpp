@@ -41,13 +41,16 @@ Placement placementOf(std::int64_t width, std::int64_t height, const SquareLook&
     return {0, 0, look.edge, look.edge};
 }
 
+void drawRowsPlaced(const RowSource& rows, Raster& square, const Placement& place) {
+    stretchDraw(rows, square, place.x, place.y, place.width, place.height, stretchQuality());
+}
+
 void drawRowsFitted(const RowSource& rows, Raster& square, const SquareLook& look) {
     if (look.fit == Fit::Crop) {
         stretchDraw(centredSquareOf(rows), square, 0, 0, look.edge, look.edge, stretchQuality());
         return;
     }
-    const Placement place = placementOf(rows.width(), rows.height(), look);
-    stretchDraw(rows, square, place.x, place.y, place.width, place.height, stretchQuality());
+    drawRowsPlaced(rows, square, placementOf(rows.width(), rows.height(), look));
 }
 
 // What shows where the picture does not cover the square: the work
@@ -102,4 +105,17 @@ std::optional<Raster> drawFittedSquare(ByteView data, const SquareLook& look) {
     if (outcome.streamed) return square;
     if (outcome.picture && drawDecoded(*outcome.picture, *square, look)) return square;
     return std::nullopt;
+}
+
+std::optional<Raster> drawFittedRows(const RowSource& rows, std::int64_t width, std::int64_t height,
+                                     const SquareLook& look) {
+    std::optional<Raster> square = Raster::create(look.edge, look.edge);
+    if (!square) return std::nullopt;
+    square->fill(pixelFromColour(paperOf(look)));
+    if (look.fit == Fit::Crop) {
+        drawRowsFitted(rows, *square, look);
+    } else {
+        drawRowsPlaced(rows, *square, placementOf(width, height, look));
+    }
+    return square;
 }

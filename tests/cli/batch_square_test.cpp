@@ -57,7 +57,7 @@ TEST_F(BatchSquare, AFileThatRunsOutOfMemoryFailsAloneAndTheOthersAreWritten) {
     const RefusedAllocations refused(256 * 1024);
 
     MemoryBudget budget(UINT64_MAX);
-    const PreparedSquare wide = prepareSquare({input("b.bmp"), output("b.bmp"), {}}, squaresOf(32), budget);
+    const PreparedSquare wide = prepareSquare({input("b.bmp"), output("b.bmp"), {}, {}}, squaresOf(32), budget);
     EXPECT_EQ(wide.outcome.kind, FileOutcome::Failed);
     EXPECT_EQ(wide.outcome.reason, "out of memory");
 
@@ -77,7 +77,7 @@ TEST_F(BatchSquare, TheFileIsReadOnlyOnceItsMemoryIsReserved) {
     std::optional<MemoryBudget::Reservation> everything(budget.reserve(1));
     PreparedSquare prepared;
     std::thread worker([&] {
-        prepared = prepareSquare({input("photo.bmp"), output("photo.bmp"), {}}, squaresOf(8), budget);
+        prepared = prepareSquare({input("photo.bmp"), output("photo.bmp"), {}, {}}, squaresOf(8), budget);
     });
     while (budget.waiting() == 0) std::this_thread::yield();
     writeInput("photo.bmp", bmp_icon_files::solidBitmap(64, 64, 0x000000FF));
