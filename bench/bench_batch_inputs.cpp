@@ -1,8 +1,8 @@
-// Writes the pictures of the batch benchmark into two folders:
+// Writes the pictures of the batch benchmark into three folders:
 // PICTURES gets 200 of them, 180 JPEGs of 12 megapixels (4000 x 3000 and
 // 3000 x 4000, qualities 85 to 94) and 20 PNGs of 2000 x 1500 with alpha;
 // HUGE gets one black PNG of 16384 x 16384 (2^28 pixels) among 20 small
-// JPEGs.
+// JPEGs; JPEGS gets 60 of the 12-megapixel JPEGs alone.
 
 #include <cstdio>
 #include <filesystem>
@@ -25,16 +25,22 @@ std::string numbered(const char* stem, int i, const char* extension) {
     return name;
 }
 
-// Ten distinct JPEGs, each written under eighteen names: a copy costs as
-// much to decode as the original.
-void writePictures(const std::filesystem::path& folder) {
+// Ten distinct 12-megapixel JPEGs, each written under copies names: a copy
+// costs as much to decode as the original.
+void writePhotos(const std::filesystem::path& folder, int copies) {
     std::filesystem::create_directories(folder);
     for (int variant = 0; variant < 10; ++variant) {
         const bool landscape = variant % 2 == 0;
         const bench_pictures::FileBytes photo =
             bench_pictures::jpeg(landscape ? 4000 : 3000, landscape ? 3000 : 4000, 85 + variant);
-        for (int copy = 0; copy < 18; ++copy) write(folder / numbered("photo", copy * 10 + variant, ".jpg"), photo);
+        for (int copy = 0; copy < copies; ++copy) {
+            write(folder / numbered("photo", copy * 10 + variant, ".jpg"), photo);
+        }
     }
+}
+
+void writePictures(const std::filesystem::path& folder) {
+    writePhotos(folder, 18);
     const bench_pictures::FileBytes png = bench_pictures::png(2000, 1500);
     for (int i = 0; i < 20; ++i) write(folder / numbered("graphic", i, ".png"), png);
 }
@@ -49,11 +55,12 @@ void writeHuge(const std::filesystem::path& folder) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fputs("usage: bench_batch_inputs PICTURES HUGE\n", stderr);
+    if (argc != 4) {
+        std::fputs("usage: bench_batch_inputs PICTURES HUGE JPEGS\n", stderr);
         return 2;
     }
     writePictures(argv[1]);
     writeHuge(argv[2]);
+    writePhotos(argv[3], 6);
     return 0;
 }

@@ -11,6 +11,7 @@
 #include "support/bmp_icon_files.h"
 #include "support/gif_pcx_files.h"
 #include "support/jpeg_png_files.h"
+#include "support/webp_tiff_files.h"
 
 namespace {
 
@@ -170,6 +171,49 @@ std::vector<Seed> pngSeeds() {
     return seeds;
 }
 
+std::vector<Seed> webpSeeds() {
+    using namespace webp_tiff_files;
+    const RgbaPixels opaque = rgbaPattern(19, 13, false);
+    const RgbaPixels clear = rgbaPattern(19, 13, true);
+    return {
+        {"webp", "lossless", writeLosslessWebP(clear)},
+        {"webp", "lossy", writeLossyWebP(opaque, 70)},
+        {"webp", "lossy-alpha", writeLossyWebP(clear, 70)},
+        {"webp", "animated", writeAnimatedWebP({clear, opaque})},
+    };
+}
+
+std::vector<Seed> tiffSeeds() {
+    using namespace webp_tiff_files;
+    std::vector<Seed> seeds;
+    int n = 0;
+    for (TiffColours colours : {TiffColours::Grey, TiffColours::GreyAlpha, TiffColours::Rgb, TiffColours::Rgba,
+                                TiffColours::Palette}) {
+        for (TiffCompression compression : {TiffCompression::None, TiffCompression::Lzw, TiffCompression::Deflate,
+                                            TiffCompression::PackBits, TiffCompression::Jpeg}) {
+            if (compression == TiffCompression::Jpeg && colours != TiffColours::Rgb && colours != TiffColours::Grey) {
+                continue;  // JPEG takes one or three samples
+            }
+            TiffDescription d;
+            d.width = 21;
+            d.height = 11;
+            d.colours = colours;
+            d.compression = compression;
+            d.tiled = n % 3 == 1;
+            d.bigEndian = n % 4 == 2;
+            d.bigTiff = n % 5 == 3;
+            d.bitsPerSample = colours != TiffColours::Palette && compression != TiffCompression::Jpeg && n % 2 ? 16 : 8;
+            const int channels = tiffChannels(colours);
+            for (int i = 0; i < d.width * d.height * channels; ++i) d.samples.push_back(std::uint8_t(i * 29));
+            if (colours == TiffColours::Palette) {
+                for (int i = 0; i < 3 * 256; ++i) d.palette.push_back(std::uint8_t(i * 7));
+            }
+            seeds.push_back({"tiff", "tiff" + std::to_string(n++), writeTiff(d)});
+        }
+    }
+    return seeds;
+}
+
 void write(const fs::path& path, const Bytes8& bytes) {
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
@@ -183,7 +227,7 @@ int main(int argc, char** argv) {
     }
     const fs::path folder = argv[1];
     std::vector<Seed> seeds;
-    for (auto make : {bmpSeeds, iconSeeds, gifSeeds, pcxSeeds, jpegSeeds, pngSeeds}) {
+    for (auto make : {bmpSeeds, iconSeeds, gifSeeds, pcxSeeds, jpegSeeds, pngSeeds, webpSeeds, tiffSeeds}) {
         for (Seed& seed : make()) seeds.push_back(std::move(seed));
     }
     for (const Seed& seed : seeds) {

@@ -1,16 +1,23 @@
-# Finds libwebp's encoder library and headers, natively and in the
-# cross-built libraries alike (Debian's package ships no CMake files of its
-# own). Defines the imported target WebP::webp.
+# Finds libwebp's library, its demux library (which reads animations) and
+# their headers, natively and in the cross-built libraries alike (Debian's
+# package ships no CMake files of its own). Defines the imported targets
+# WebP::webp and WebP::webpdemux.
 find_path(WebP_INCLUDE_DIR NAMES webp/encode.h)
 find_library(WebP_LIBRARY NAMES webp)
+find_library(WebP_DEMUX_LIBRARY NAMES webpdemux)
 
 include(FindPackageHandleStandardArgs)
-find_package_handle_standard_args(WebP REQUIRED_VARS WebP_LIBRARY WebP_INCLUDE_DIR)
+find_package_handle_standard_args(WebP REQUIRED_VARS WebP_LIBRARY WebP_DEMUX_LIBRARY WebP_INCLUDE_DIR)
 
 if(WebP_FOUND AND NOT TARGET WebP::webp)
   add_library(WebP::webp UNKNOWN IMPORTED)
   set_target_properties(WebP::webp PROPERTIES
     IMPORTED_LOCATION "${WebP_LIBRARY}"
     INTERFACE_INCLUDE_DIRECTORIES "${WebP_INCLUDE_DIR}")
+  add_library(WebP::webpdemux UNKNOWN IMPORTED)
+  set_target_properties(WebP::webpdemux PROPERTIES
+    IMPORTED_LOCATION "${WebP_DEMUX_LIBRARY}"
+    INTERFACE_INCLUDE_DIRECTORIES "${WebP_INCLUDE_DIR}"
+    INTERFACE_LINK_LIBRARIES WebP::webp)
 endif()
-mark_as_advanced(WebP_INCLUDE_DIR WebP_LIBRARY)
+mark_as_advanced(WebP_INCLUDE_DIR WebP_LIBRARY WebP_DEMUX_LIBRARY)

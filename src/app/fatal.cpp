@@ -1,7 +1,10 @@
 #include "app/fatal.h"
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 
 #include "app/gbk_messages.h"
 #include "app/lifecycle.h"
@@ -9,6 +12,8 @@
 #include "convert/texts.h"
 
 namespace {
+
+thread_local FatalStopHandover threadHandover = nullptr;
 
 FatalBoxPresenter& presenter() {
     static FatalBoxPresenter instance;
@@ -20,9 +25,16 @@ void writeToStandardError(const Text& boxText) {
     std::fflush(stderr);
 }
 
+// Blocks the calling thread until the process ends.
+[[noreturn]] void waitForTheEnd() {
+    for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
+}
+
 }  // namespace
 
 void setFatalBoxPresenter(FatalBoxPresenter newPresenter) { presenter() = std::move(newPresenter); }
+
+void handOverFatalStops(FatalStopHandover handover) { threadHandover = handover; }
 
 Text fatalBoxText(std::string_view message) {
     if (message.empty()) return joinTexts({gbk::runtimeErrorHeading});
@@ -30,11 +42,18 @@ Text fatalBoxText(std::string_view message) {
 }
 
 void fatalStop(std::string_view message) {
+    if (threadHandover != nullptr) {
+        threadHandover(message);
+        std::_Exit(-1);  // a handover that returned breaks its promise
+    }
     // Building the box text obtains a block; should that fail too, the
-    // second stop ends the process at once instead of recursing.
-    static bool stopping = false;
-    if (stopping) std::_Exit(-1);
-    stopping = true;
+    // second stop ends the process at once instead of recursing. A stop on
+    // another thread meanwhile waits for the first one's end: one box shows.
+    static std::atomic<bool> stopping{false};
+    thread_local bool stoppingHere = false;
+    if (stoppingHere) std::_Exit(-1);
+    stoppingHere = true;
+    if (stopping.exchange(true)) waitForTheEnd();
     {
         const Text boxText = fatalBoxText(message);
         if (presenter()) {

@@ -28,8 +28,7 @@ constexpr std::string_view pathSeparators = "\\/";
 constexpr std::string_view pathSeparators = "/";
 #endif
 
-void enterProgramFolder(std::string_view programFilePath) {
-    const std::string_view folder = programFolderOf(programFilePath);
+void enterWorkingFolder(const std::string& folder) {
     if (folder.empty()) return;
     std::error_code ignored;  // a folder that cannot be entered leaves the current one
     std::filesystem::current_path(std::filesystem::u8path(folder.begin(), folder.end()), ignored);
@@ -37,7 +36,7 @@ void enterProgramFolder(std::string_view programFilePath) {
 
 void initialiseRuntime(Host& host, const WindowHooks& hooks) {
     dragDropStarted = host.initialiseDragDrop();
-    enterProgramFolder(host.programFilePath());
+    enterWorkingFolder(host.workingFolder());
     if (!hooks.readDescription || !hooks.readDescription()) fatalStop(gbk::windowDataUnreadable);
 }
 

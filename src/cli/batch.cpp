@@ -8,8 +8,10 @@
 #include <condition_variable>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #include "cli/batch_square.h"
@@ -86,6 +88,16 @@ void showProgress(BatchState& state, std::size_t total) {
     std::putchar('\n');
 }
 
+// Up to count threads running work; the system may give fewer, or none.
+std::vector<std::thread> startWorkers(unsigned count, const std::function<void()>& work) {
+    std::vector<std::thread> workers;
+    try {
+        for (unsigned i = 0; i < count; ++i) workers.emplace_back(work);
+    } catch (const std::system_error&) {
+    }
+    return workers;
+}
+
 // Each worker makes squares, one file at a time, and hands them to the
 // writers; the outcomes are complete once the writers are done too.
 std::vector<FileOutcome> squareAll(const std::vector<BatchItem>& items, const BatchOptions& options,
@@ -112,8 +124,9 @@ std::vector<FileOutcome> squareAll(const std::vector<BatchItem>& items, const Ba
                 });
             }
         };
-        std::vector<std::thread> workers;
-        for (unsigned i = workerTotal; i > 0; --i) workers.emplace_back(work);
+        std::vector<std::thread> workers = startWorkers(workerTotal, work);
+        // Without a thread of its own, the files are squared here, one by one.
+        if (workers.empty()) work();
         if (progress) showProgress(state, items.size());
         for (std::thread& worker : workers) worker.join();
     }
@@ -134,6 +147,12 @@ bool summarise(const std::vector<BatchItem>& items, const std::vector<FileOutcom
     if (!quiet) {
         std::printf("%zu squared, %zu already there, %zu not pictures, %zu failed\n", counts[FileOutcome::Squared],
                     counts[FileOutcome::AlreadyThere], counts[FileOutcome::NotAPicture], counts[FileOutcome::Failed]);
+        // A square of an earlier run stays whatever its size or fit, which
+        // may not be this run's.
+        if (counts[FileOutcome::AlreadyThere] != 0) {
+            std::printf("%zu already there kept as they were, whatever their size or fit; --overwrite replaces them\n",
+                        counts[FileOutcome::AlreadyThere]);
+        }
     }
     return counts[FileOutcome::Failed] == 0;
 }

@@ -62,6 +62,10 @@ std::optional<std::string> setValued(BatchOptions& options, const std::string& n
         const std::optional<int> jobs = wholeNumber(value, 1, maxJobs);
         if (!jobs) return "--jobs takes a whole number from 1 to " + std::to_string(maxJobs);
         options.jobs = static_cast<unsigned>(*jobs);
+    } else if (name == "--shard") {
+        ParsedShard shard = shardNamed(value);
+        if (!shard.shard) return std::move(shard.error);
+        options.shard = shard.shard;
     } else {
         return "unknown option " + name;
     }
@@ -74,6 +78,7 @@ bool setSwitch(BatchOptions& options, const std::string& name) {
     else if (name == "--quiet") options.quiet = true;
     else if (name == "--keep-orientation") options.decoding.upright = false;
     else if (name == "--keep-colours") options.decoding.toSrgb = false;
+    else if (name == "--exact") options.exact = true;
     else return false;
     return true;
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/batch_shard.h"
 #include "imaging/encoders/square_encoding.h"
 #include "imaging/picture.h"
 
@@ -27,8 +28,10 @@ struct BatchOptions {
     std::uint32_t background = 0xFFFFFF;  // of pad, 0x00BBGGRR
     bool overwrite = false;
     bool quiet = false;
+    bool exact = false;  // JPEGs decoded at their full size, never reduced
     unsigned jobs = 0;  // 0: one a hardware thread
     DecodeOptions decoding;  // turn upright, convert to sRGB
+    std::optional<Shard> shard;  // none: every file
 };
 
 // The options, or why the arguments cannot be used.

@@ -67,15 +67,15 @@ std::vector<BatchItem> itemsOfInput(const std::string& input, const BatchOptions
     if (!path.has_filename() && path.has_parent_path()) path = path.parent_path();
     std::error_code error;
     const fs::file_status status = fs::status(path, error);
-    if (!fs::exists(status)) return {{path, {}, "does not exist"}};
+    if (!fs::exists(status)) return {{path, {}, "does not exist", {}}};
     if (!fs::is_directory(status)) {
-        return {{path, outputOf({path, path.filename()}, options), {}}};
+        return {{path, outputOf({path, path.filename()}, options), {}, path.filename()}};
     }
-    if (isWithin(canonicalOf(path), outputFolder)) return {{path, {}, "is the output folder or lies inside it"}};
+    if (isWithin(canonicalOf(path), outputFolder)) return {{path, {}, "is the output folder or lies inside it", {}}};
     std::vector<Found> found;
-    if (!walkFolder(path, options, found)) return {{path, {}, "cannot be read as a folder"}};
+    if (!walkFolder(path, options, found)) return {{path, {}, "cannot be read as a folder", {}}};
     std::vector<BatchItem> items;
-    for (const Found& file : found) items.push_back({file.source, outputOf(file, options), {}});
+    for (const Found& file : found) items.push_back({file.source, outputOf(file, options), {}, file.relative});
     return items;
 }
 
@@ -101,6 +101,12 @@ std::vector<BatchItem> planBatch(const BatchOptions& options) {
         } else if (const auto [first, isNew] = outputs.emplace(output, &item); !isNew) {
             item.refusal = "has the same square as " + first->second->source.string();
         }
+    }
+    if (options.shard) {
+        const auto elsewhere = [&](const BatchItem& item) {
+            return !item.relative.empty() && !isInShard(item.relative, *options.shard);
+        };
+        items.erase(std::remove_if(items.begin(), items.end(), elsewhere), items.end());
     }
     return items;
 }

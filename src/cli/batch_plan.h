@@ -12,6 +12,9 @@ struct BatchItem {
     std::filesystem::path output;
     // Why the file fails without being read; empty when it is to be worked on.
     std::string refusal;
+    // Its path below the input it was found under; empty for an input
+    // refused whole.
+    std::filesystem::path relative;
 };
 
 // Every file that the inputs name, each once, in the order given (a
@@ -21,5 +24,8 @@ struct BatchItem {
 // written, and folders at or below the output folder are never walked, so
 // no square of this batch or of an earlier one is taken for an input. Two
 // files with the same square, or a square that would replace a file of the
-// batch, are refused. The output folder must exist.
+// batch, are refused. The output folder must exist. With a shard, only
+// the files of that shard are kept, after those checks, so each shard
+// fails the files that the whole batch would; an input refused whole is
+// reported by every shard.
 std::vector<BatchItem> planBatch(const BatchOptions& options);

@@ -3,42 +3,17 @@
 #include <algorithm>
 
 #include "imaging/canvas.h"
+#include "imaging/cropped_rows.h"
 #include "imaging/display.h"
 #include "imaging/picture.h"
 #include "imaging/picture_rows.h"
 #include "imaging/render_picture.h"
-#include "imaging/jpeg_row_source.h"
+#include "imaging/stream_or_decode.h"
 #include "imaging/stretch.h"
 
 namespace {
 
 constexpr std::uint32_t white = 0xFFFFFF;
-
-// A rectangle of a row source as a row source of its own.
-class CroppedRows : public RowSource {
-public:
-    CroppedRows(const RowSource& source, std::int32_t left, std::int32_t top, std::int32_t width,
-                std::int32_t height)
-        : source_(source), left_(left), top_(top), width_(width), height_(height) {}
-
-    std::int32_t width() const override { return width_; }
-    std::int32_t height() const override { return height_; }
-    void fetchRow(std::int32_t y, std::int32_t x, std::int32_t count, std::uint32_t* out) const override {
-        source_.fetchRow(y + top_, x + left_, count, out);
-    }
-    PixelRow rowInPlace(std::int32_t y) const override {
-        PixelRow row = source_.rowInPlace(y + top_);
-        if (row.bytes != nullptr) row.bytes += static_cast<std::size_t>(left_) * row.bytesPerPixel;
-        return row;
-    }
-
-private:
-    const RowSource& source_;
-    std::int32_t left_;
-    std::int32_t top_;
-    std::int32_t width_;
-    std::int32_t height_;
-};
 
 struct Placement {
     std::int32_t x = 0;
@@ -66,9 +41,8 @@ Placement placementOf(std::int64_t width, std::int64_t height, const SquareLook&
     return {0, 0, look.edge, look.edge};
 }
 
-CroppedRows centredSquareOf(const RowSource& rows) {
-    const std::int32_t side = std::min(rows.width(), rows.height());
-    return CroppedRows(rows, (rows.width() - side) / 2, (rows.height() - side) / 2, side, side);
+void drawRowsPlaced(const RowSource& rows, Raster& square, const Placement& place) {
+    stretchDraw(rows, square, place.x, place.y, place.width, place.height, stretchQuality());
 }
 
 void drawRowsFitted(const RowSource& rows, Raster& square, const SquareLook& look) {
@@ -76,8 +50,7 @@ void drawRowsFitted(const RowSource& rows, Raster& square, const SquareLook& loo
         stretchDraw(centredSquareOf(rows), square, 0, 0, look.edge, look.edge, stretchQuality());
         return;
     }
-    const Placement place = placementOf(rows.width(), rows.height(), look);
-    stretchDraw(rows, square, place.x, place.y, place.width, place.height, stretchQuality());
+    drawRowsPlaced(rows, square, placementOf(rows.width(), rows.height(), look));
 }
 
 // What shows where the picture does not cover the square: the work
@@ -91,16 +64,6 @@ std::uint32_t compositeOf(const SquareLook& look) { return look.fit == Fit::Pad 
 // The surface colours that two-colour pictures take, as on the work canvas.
 Surface canvasSurface(Raster& raster) { return Surface{raster, WorkCanvas::fillColour, buttonFaceColour()}; }
 
-// A JPEG drawn while it is decoded, as the work canvas draws it; false when
-// the stream cannot draw it.
-bool drawStreamedJpeg(ByteView data, Raster& square, const SquareLook& look) {
-    if (detectPictureKind(data) != PictureKind::Jpeg || !canStreamRows(data, look.decoding)) return false;
-    JpegRowSource rows(data, JpegRowsKept::Few, look.decoding);
-    if (!rows.start()) return false;
-    drawRowsFitted(rows, square, look);
-    return rows.finish();
-}
-
 // An icon draws itself with its mask; cropped, it is drawn at its own size
 // on the paper first, and that drawing is cropped.
 bool drawCroppedIcon(const Picture& picture, Raster& square, const SquareLook& look) {
@@ -113,20 +76,18 @@ bool drawCroppedIcon(const Picture& picture, Raster& square, const SquareLook& l
     return true;
 }
 
-bool drawDecoded(ByteView data, Raster& square, const SquareLook& look) {
-    const std::unique_ptr<Picture> picture = decodePicture(data, look.decoding);
-    if (!picture) return false;
+bool drawDecoded(const Picture& picture, Raster& square, const SquareLook& look) {
     if (look.fit == Fit::Crop) {
-        if (picture->icon) return drawCroppedIcon(*picture, square, look);
+        if (picture.icon) return drawCroppedIcon(picture, square, look);
         const Surface colours = canvasSurface(square);
-        const auto rows = pictureRows(*picture, compositeOf(look), colours.foreground, colours.background);
+        const auto rows = pictureRows(picture, compositeOf(look), colours.foreground, colours.background);
         if (!rows) return false;
         drawRowsFitted(*rows, square, look);
         return true;
     }
-    const Placement place = placementOf(picture->width, picture->height, look);
+    const Placement place = placementOf(picture.width, picture.height, look);
     Surface surface = canvasSurface(square);
-    renderPicture(*picture, surface, place.x, place.y, place.width, place.height, RasterOp::Copy, compositeOf(look));
+    renderPicture(picture, surface, place.x, place.y, place.width, place.height, RasterOp::Copy, compositeOf(look));
     return true;
 }
 
@@ -137,9 +98,24 @@ std::optional<Raster> drawFittedSquare(ByteView data, const SquareLook& look) {
     if (!square) return std::nullopt;
     const std::uint32_t paper = pixelFromColour(paperOf(look));
     square->fill(paper);
-    if (drawStreamedJpeg(data, *square, look)) return square;
     // What a failed stream drew goes; the whole decode may still read it.
-    square->fill(paper);
-    if (drawDecoded(data, *square, look)) return square;
+    const StreamDrawing drawing{[&](const RowSource& rows) { drawRowsFitted(rows, *square, look); },
+                                [&] { square->fill(paper); }};
+    const StreamedOrDecoded outcome = streamOrDecode(data, JpegRowsKept::Few, drawing, look.decoding);
+    if (outcome.streamed) return square;
+    if (outcome.picture && drawDecoded(*outcome.picture, *square, look)) return square;
     return std::nullopt;
+}
+
+std::optional<Raster> drawFittedRows(const RowSource& rows, std::int64_t width, std::int64_t height,
+                                     const SquareLook& look) {
+    std::optional<Raster> square = Raster::create(look.edge, look.edge);
+    if (!square) return std::nullopt;
+    square->fill(pixelFromColour(paperOf(look)));
+    if (look.fit == Fit::Crop) {
+        drawRowsFitted(rows, *square, look);
+    } else {
+        drawRowsPlaced(rows, *square, placementOf(width, height, look));
+    }
+    return square;
 }

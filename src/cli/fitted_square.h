@@ -7,6 +7,7 @@
 #include "cli/batch_options.h"
 #include "imaging/picture.h"
 #include "imaging/raster.h"
+#include "imaging/stretch.h"
 
 // How a square is to look.
 struct SquareLook {
@@ -24,3 +25,10 @@ struct SquareLook {
 // Nothing when data is no picture the decoders can read, or the square
 // cannot be had. Needs no shared state: any number of threads may draw.
 std::optional<Raster> drawFittedSquare(ByteView data, const SquareLook& look);
+
+// The rows drawn as the square of a picture of width x height pixels, such
+// as the picture decoded at a reduced size: its placement when padded
+// follows the picture's own proportions. Nothing when the square cannot be
+// had.
+std::optional<Raster> drawFittedRows(const RowSource& rows, std::int64_t width, std::int64_t height,
+                                     const SquareLook& look);

@@ -45,35 +45,56 @@ constexpr char usage[] =
     "         whole number (so 200, \xEF\xBC\x92\xEF\xBC\x90\xEF\xBC\x90, 2e2 and 200abc all mean 200).\n"
     "         Photos are turned upright and converted to sRGB, as in batch;\n"
     "         --keep-orientation and --keep-colours keep them as stored.\n"
+    "         SIZE comes to at most 26754: the square is made as a bitmap\n"
+    "         file first, which holds less than 2 GiB.\n"
     "\n"
     "batch    makes a SIZE x SIZE square of every picture that the INPUT files\n"
     "         and folders hold, in OUTDIR: named by the picture's path relative\n"
     "         to the folder it was found in, its stem and the format's\n"
-    "         extension (.bmp, .png, .jpg, .webp). SIZE is read as square reads it.\n"
+    "         extension (.bmp, .png, .jpg, .webp). SIZE is read as square reads\n"
+    "         it, and comes to 1 to 32627 (at most 26754 for bitmap squares).\n"
+    "         Pictures of one folder whose names differ only in their extension\n"
+    "         (photo.jpg, photo.png) have one square: the first by name is\n"
+    "         made, the others fail, naming the picture that has it.\n"
     "         Files that hold no picture are skipped and counted; existing\n"
-    "         squares are left as they are. Files are worked on in parallel,\n"
+    "         squares are left as they are, even those of another SIZE or fit,\n"
+    "         and counted as already there. Files are worked on in parallel,\n"
     "         and a large picture waits until there is memory for it; a file\n"
     "         that fails does not stop the others. On a terminal a progress\n"
     "         line shows done/total, pictures per second, time left and the\n"
     "         current file. At the end each failed file is listed with its\n"
     "         reason, and the exit code is 1 if any failed.\n"
     "  --recursive          walks into sub-folders of the INPUT folders\n"
-    "  --format bmp|png|jpeg|webp  bmp (the default) gives the very bytes\n"
-    "                       that square writes to a .bmp name\n"
+    "  --format bmp|png|jpeg|jpg|webp\n"
+    "                       bmp (the default) gives the very bytes that square\n"
+    "                       writes to a .bmp name; jpg is jpeg\n"
     "  --quality N          JPEG quality, 1 to 100 (default 90)\n"
-    "  --fit stretch|crop|pad  stretch (the default) squeezes the whole picture\n"
+    "  --fit stretch|crop|pad\n"
+    "                       stretch (the default) squeezes the whole picture\n"
     "                       as square does; crop fills the square with the\n"
     "                       picture's centred largest square; pad fits the whole\n"
     "                       picture inside, centred on the background\n"
     "  --background COLOUR  of pad: RRGGBB, #RRGGBB, white or black (default white)\n"
     "  --overwrite          replaces existing squares\n"
-    "  --jobs N             works on N files at a time (default: one a hardware\n"
-    "                       thread)\n"
+    "  --jobs N             works on N files at a time, 1 to 256 (default: one a\n"
+    "                       hardware thread)\n"
     "  --keep-orientation   draws the pixels as stored, ignoring the EXIF\n"
     "                       orientation that turns photos upright\n"
     "  --keep-colours       keeps the numbers as stored, without converting\n"
     "                       an embedded colour profile to sRGB\n"
+    "  --exact              decodes every JPEG at its full size; without it a\n"
+    "                       JPEG at least four times the square's size is\n"
+    "                       decoded at 1/2, 1/4 or 1/8 of it, still twice the\n"
+    "                       square or more, which is several times faster and\n"
+    "                       differs from the exact square only in the last bits\n"
+    "  --shard K/N          squares only the K-th of N shares of the files, 1 <= K\n"
+    "                       <= N: a file's share follows from its path relative\n"
+    "                       to the INPUT it was found under, so N runs with the\n"
+    "                       same arguments, on any machines, square every file\n"
+    "                       once between them\n"
     "  --quiet              shows neither the progress line nor the counts\n"
+    "\n"
+    "--help or -h anywhere shows this text.\n"
     "\n"
     "An existing output is replaced only once the new file is complete; if the\n"
     "write fails, the old file stays as it was.\n";
@@ -140,6 +161,14 @@ int squareCommand(int argc, char** argv) {
     return square(argv[2], argv[3], out, encoding, options.decoding);
 }
 
+// --help or -h anywhere before a "--", whatever else the arguments say.
+bool asksForHelp(int argc, char** argv) {
+    for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) return true;
+    }
+    return false;
+}
+
 void showFatalOnStandardError(const Text& boxText) {
     std::fputs(gbkToUtf8(boxText.view()).c_str(), stderr);
 }
@@ -148,7 +177,7 @@ void showFatalOnStandardError(const Text& boxText) {
 
 int main(int argc, char** argv) {
     setFatalBoxPresenter(showFatalOnStandardError);
-    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    if (asksForHelp(argc, argv)) {
         std::fputs(usage, stdout);
         return 0;
     }

@@ -19,6 +19,11 @@ std::uint64_t MemoryBudget::held() const {
     return held_;
 }
 
+std::uint64_t MemoryBudget::waiting() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return nextTurn_ - turn_;
+}
+
 void MemoryBudget::release(std::uint64_t bytes) {
     std::lock_guard<std::mutex> lock(mutex_);
     held_ -= bytes;

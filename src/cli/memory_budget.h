@@ -37,6 +37,8 @@ public:
     Reservation reserve(std::uint64_t bytes);
 
     std::uint64_t held() const;
+    // The callers that wait for their reservation.
+    std::uint64_t waiting() const;
 
 private:
     void release(std::uint64_t bytes);

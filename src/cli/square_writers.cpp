@@ -1,7 +1,14 @@
 #include "cli/square_writers.h"
 
+#include <system_error>
+
+// The system may give fewer threads than asked for; without any, each
+// write runs on the thread that hands it over.
 SquareWriters::SquareWriters(unsigned threads, std::size_t queueLength) : queueLength_(queueLength) {
-    for (unsigned i = 0; i < threads; ++i) threads_.emplace_back([this] { run(); });
+    try {
+        for (unsigned i = 0; i < threads; ++i) threads_.emplace_back([this] { run(); });
+    } catch (const std::system_error&) {
+    }
 }
 
 SquareWriters::~SquareWriters() {
@@ -14,6 +21,10 @@ SquareWriters::~SquareWriters() {
 }
 
 void SquareWriters::write(std::function<void()> job) {
+    if (threads_.empty()) {
+        job();
+        return;
+    }
     std::unique_lock<std::mutex> lock(mutex_);
     changed_.wait(lock, [this] { return jobs_.size() < queueLength_; });
     jobs_.push_back(std::move(job));

@@ -6,7 +6,7 @@
 #include "app/working_state.h"
 #include "imaging/packed_rows.h"
 #include "imaging/picture_rows.h"
-#include "imaging/jpeg_row_source.h"
+#include "imaging/stream_or_decode.h"
 
 namespace {
 
@@ -74,30 +74,6 @@ private:
 
 DecodedSource* keptDecodedSource() { return static_cast<DecodedSource*>(keptSource()); }
 
-// What drawing a JPEG while it decodes gave: whether it was drawn, and the
-// decoded picture when it could be held whole.
-struct JpegDrawing {
-    bool drawn = false;
-    std::shared_ptr<const Picture> picture;
-};
-
-// A JPEG is drawn while it is decoded, its rows kept as they come: the
-// stretch overlaps the decode, and the picture is there for the next
-// square. One too large to be held whole is drawn with a few rows at a
-// time, and kept by nobody. A failed decode leaves a clean surface.
-JpegDrawing drawJpegWhileDecoding(ByteView data, WorkCanvas& canvas, std::int32_t edge) {
-    for (const JpegRowsKept kept : {JpegRowsKept::All, JpegRowsKept::Few}) {
-        JpegRowSource rows(data, kept);
-        if (!rows.start()) continue;
-        if (edge > 0) canvas.drawRows(rows, 0, 0, edge, edge);
-        if (!rows.finish()) break;
-        std::optional<Picture> picture = rows.takePicture();
-        return {true, picture ? std::make_shared<const Picture>(std::move(*picture)) : nullptr};
-    }
-    canvas.clear();
-    return {};
-}
-
 }  // namespace
 
 void keepDecodedSource(const Text& path, const FileIdentity& identity, std::shared_ptr<const Picture> picture) {
@@ -116,22 +92,21 @@ bool drawSourceOnCanvas(const Text& path, WorkCanvas& canvas, std::int32_t edge)
     replaceKeptSource(nullptr);
     std::optional<IdentifiedFile> file = readIdentifiedFile(path.c_str());
     if (!file) return false;
-    const bool jpeg =
-        detectPictureKind(file->bytes.view()) == PictureKind::Jpeg && canStreamRows(file->bytes.view());
-    std::shared_ptr<const Picture> picture;
-    if (jpeg) {
-        const JpegDrawing drawing = drawJpegWhileDecoding(file->bytes.view(), canvas, edge);
-        if (!drawing.picture) return drawing.drawn;
-        picture = drawing.picture;
-    } else {
-        picture = decodePicture(file->bytes.view());
-    }
+    // A JPEG is drawn while it is decoded, its rows kept as they come: the
+    // stretch overlaps the decode, and the picture is there for the next
+    // square. One too large to be held whole is kept by nobody.
+    const StreamDrawing drawing{[&](const RowSource& rows) {
+                                    if (edge > 0) canvas.drawRows(rows, 0, 0, edge, edge);
+                                },
+                                [&] { canvas.clear(); }};
+    StreamedOrDecoded outcome = streamOrDecode(file->bytes.view(), JpegRowsKept::All, drawing);
     file->bytes = Bytes();
-    if (!picture) return false;
+    if (!outcome.picture) return outcome.streamed;
     // A file that changed while it was read has no identity to keep it by:
     // it is drawn as decoded, and decoded again next time.
-    auto source = std::make_unique<DecodedSource>(path, file->identity.value_or(FileIdentity{}), std::move(picture));
-    if (!jpeg) source->draw(canvas, edge);
+    auto source = std::make_unique<DecodedSource>(path, file->identity.value_or(FileIdentity{}),
+                                                  std::move(outcome.picture));
+    if (!outcome.streamed) source->draw(canvas, edge);
     if (file->identity) replaceKeptSource(std::move(source));
     return true;
 }

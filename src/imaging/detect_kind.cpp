@@ -1,8 +1,23 @@
+#include <cstring>
+
 #include "imaging/picture.h"
 
 namespace {
 
 unsigned word(const std::uint8_t* b, int at) { return b[at] | (b[at + 1] << 8); }
+
+bool startsWith(ByteView bytes, const char* text, std::size_t length, std::size_t at = 0) {
+    return bytes.size >= at + length && std::memcmp(bytes.data + at, text, length) == 0;
+}
+
+// A RIFF container whose form type is WEBP.
+bool isWebP(ByteView first) { return startsWith(first, "RIFF", 4) && startsWith(first, "WEBP", 4, 8); }
+
+// Classic TIFF (version 42) and BigTIFF (43), in either byte order.
+bool isTiff(ByteView first) {
+    return startsWith(first, "II*\0", 4) || startsWith(first, "MM\0*", 4) || startsWith(first, "II+\0", 4) ||
+           startsWith(first, "MM\0+", 4);
+}
 
 }  // namespace
 
@@ -20,6 +35,8 @@ PictureKind detectPictureKind(ByteView first) {
     }
     if (b[0] == 0x0A && b[1] <= 5 && b[2] == 1 && b[3] == 8) return PictureKind::Pcx8;
     if (b[0] == 0x0A && b[1] == 3 && b[2] == 1 && b[3] == 1) return PictureKind::Pcx1;
+    if (isWebP(first)) return PictureKind::WebP;
+    if (isTiff(first)) return PictureKind::Tiff;
     return PictureKind::None;
 }
 

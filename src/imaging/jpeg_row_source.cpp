@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <climits>
+#include <system_error>
 #include <utility>
 
+#include "imaging/decode_count.h"
 #include "imaging/picture_metadata.h"
 #include "imaging/raster.h"
 
@@ -21,6 +23,7 @@ JpegRowSource::~JpegRowSource() {
 }
 
 bool JpegRowSource::start() {
+    countDecodeBegun();
     if (!stream_.start(keepsAll_ ? JpegScanlines::bytesPerPixel : 0)) return false;
     width_ = stream_.width();
     height_ = stream_.height();
@@ -29,7 +32,12 @@ bool JpegRowSource::start() {
     rows_ = Bytes::tryOfSize(rowBytes_ * static_cast<std::size_t>(rowsHeld));
     if (rows_.empty()) return false;
     failedRow_.assign(rowBytes_, 0);
-    decoder_ = std::thread([this] { decodeAhead(); });
+    // Without a thread for the decode, the picture is decoded whole instead.
+    try {
+        decoder_ = std::thread([this] { decodeAhead(); });
+    } catch (const std::system_error&) {
+        return false;
+    }
     return true;
 }
 

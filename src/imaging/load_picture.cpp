@@ -1,4 +1,7 @@
+#include <algorithm>
+
 #include "imaging/colour.h"
+#include "imaging/decode_count.h"
 #include "imaging/decoders/decoders.h"
 #include "imaging/orientation.h"
 #include "imaging/picture.h"
@@ -7,10 +10,14 @@
 
 namespace {
 
-// Detection looks at this many bytes; shorter data is no picture.
+// Data shorter than this is no picture; detection looks at up to
+// pictureSignatureLength bytes.
 constexpr std::size_t signatureLength = 8;
 
+ByteView signatureOf(ByteView bytes) { return {bytes.data, std::min(bytes.size, pictureSignatureLength)}; }
+
 std::optional<Picture> decodeAs(PictureKind kind, ByteView data, DecodeOptions options) {
+    if (kind != PictureKind::None) countDecodeBegun();
     switch (kind) {
     case PictureKind::Jpeg: return decodeJpeg(data, options.toSrgb);
     case PictureKind::Bmp: return decodeBmp(data);
@@ -20,6 +27,8 @@ std::optional<Picture> decodeAs(PictureKind kind, ByteView data, DecodeOptions o
     case PictureKind::Gif: return decodeGif(data);
     case PictureKind::Pcx8:
     case PictureKind::Pcx1: return decodePcx(data);
+    case PictureKind::WebP: return decodeWebP(data);
+    case PictureKind::Tiff: return decodeTiff(data);
     case PictureKind::None: break;
     }
     return std::nullopt;
@@ -41,7 +50,7 @@ std::unique_ptr<Picture> makePicture(PictureKind kind, ByteView data, DecodeOpti
 
 std::unique_ptr<Picture> decodePicture(ByteView bytes, DecodeOptions options) {
     if (bytes.size < signatureLength) return nullptr;
-    const PictureKind kind = detectPictureKind({bytes.data, signatureLength});
+    const PictureKind kind = detectPictureKind(signatureOf(bytes));
     return makePicture(kind, bytes, options);
 }
 
@@ -51,7 +60,7 @@ PictureHandle loadPicture(ByteView bytes) { return registerPicture(decodePicture
 // what it holds at that moment.
 PictureHandle loadPicture(const Text& path, DecodeOptions options) {
     if (path.empty()) return 0;
-    const std::optional<Bytes> start = readFileStart(path.c_str(), signatureLength);
+    const std::optional<Bytes> start = readFileStart(path.c_str(), pictureSignatureLength);
     if (!start || start->size() < signatureLength) return 0;
     const PictureKind kind = detectPictureKind(start->view());
     if (kind == PictureKind::None) return 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -20,7 +21,13 @@ enum class PictureKind : std::int32_t {
     Pcx8 = 6,    // an 8-bit bitmap block
     Pcx1 = 7,    // 1 bit a pixel, leftmost in the high bit, rows of even byte length, top row first
     Png = 8,     // 4 bytes a pixel (blue, green, red, straight alpha), packed rows, top row first
+    WebP = 9,    // as Png; an animation gives its first frame
+    Tiff = 10,   // as Png; the first page
 };
+
+// Detection needs this many first bytes to tell every kind apart (WebP
+// names itself at bytes 8 to 11); the older kinds need only the first six.
+inline constexpr std::size_t pictureSignatureLength = 12;
 
 // A decoded picture. It owns its icon and its pixels; pixelBytes is
 // pixels.size().

@@ -9,7 +9,7 @@
 #include "imaging/byte_reader.h"
 #include "imaging/exif.h"
 #include "imaging/picture.h"
-#include "imaging/allocation_limit.h"
+#include "platform/memory.h"
 
 namespace {
 

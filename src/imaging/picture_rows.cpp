@@ -28,7 +28,7 @@ private:
     const Picture& picture_;
 };
 
-// Png: blue, green, red, straight alpha; top row first. A pixel that is not
+// Png, WebP and Tiff: blue, green, red, straight alpha; top row first. A pixel that is not
 // fully opaque is composited onto the background in single precision: each
 // channel c becomes c * a + k * (1 - a) with a = A times the float nearest
 // 1/255, truncated and limited to 0..255. The results for every alpha below
@@ -136,7 +136,9 @@ std::unique_ptr<RowSource> pictureRows(const Picture& picture, std::uint32_t com
     switch (picture.kind) {
     case PictureKind::Jpeg:
     case PictureKind::Bmp: return std::make_unique<BottomUpBgrRows>(picture);
-    case PictureKind::Png: return std::make_unique<CompositedBgraRows>(picture, compositeBackground);
+    case PictureKind::Png:
+    case PictureKind::WebP:
+    case PictureKind::Tiff: return std::make_unique<CompositedBgraRows>(picture, compositeBackground);
     case PictureKind::Gif:
     case PictureKind::Pcx8: return std::make_unique<IndexedRows>(picture);
     case PictureKind::Pcx1: return std::make_unique<TwoColourRows>(picture, foreground, background);

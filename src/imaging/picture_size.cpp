@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "imaging/byte_reader.h"
+#include "imaging/decoders/decoders.h"
 #include "imaging/decoders/gif_structure.h"
 #include "imaging/picture.h"
 #include "imaging/picture_metadata.h"
@@ -146,6 +147,8 @@ std::optional<PictureSize> storedPictureSize(ByteView data) {
     case PictureKind::Pcx1: return pcxSize(data);
     case PictureKind::Icon:
     case PictureKind::Cursor: return iconFileSize(data);
+    case PictureKind::WebP: return readWebPSize(data);
+    case PictureKind::Tiff: return readTiffSize(data);
     case PictureKind::None: break;
     }
     return std::nullopt;

@@ -5,7 +5,6 @@
 #include <new>
 
 #include "imaging/limits.h"
-#include "imaging/allocation_limit.h"
 #include "platform/memory.h"
 
 std::optional<Raster> Raster::create(std::int32_t width, std::int32_t height) {

@@ -5,36 +5,24 @@
 #include "app/working_state.h"
 #include "imaging/canvas.h"
 #include "imaging/decoded_source.h"
-#include "imaging/picture.h"
-#include "imaging/jpeg_row_source.h"
+#include "imaging/stream_or_decode.h"
 #include "platform/files.h"
 
 namespace {
 
-// A JPEG is drawn while it is decoded, row by row: the same pixels as
-// loading it and drawing the picture, without holding the decoded picture.
-// False when the source is no JPEG or the stream could not draw it; the
-// surface is then clean again.
-bool drawStreamedJpeg(const Text& sourcePath, WorkCanvas& canvas, std::int32_t edge, DecodeOptions decoding) {
-    if (sourcePath.empty() || edge <= 0) return false;
+// The picture drawn from one read of the file, and let go: a JPEG while it
+// is decoded, row by row, without holding the decoded picture.
+bool drawOnce(const Text& sourcePath, WorkCanvas& canvas, std::int32_t edge, DecodeOptions decoding) {
+    if (sourcePath.empty()) return false;
     const std::optional<Bytes> file = readWholeFile(sourcePath.c_str());
-    if (!file || detectPictureKind(file->view()) != PictureKind::Jpeg || !canStreamRows(file->view(), decoding)) {
-        return false;
-    }
-    JpegRowSource rows(file->view(), JpegRowsKept::Few, decoding);
-    if (!rows.start()) return false;
-    canvas.drawRows(rows, 0, 0, edge, edge);
-    if (rows.finish()) return true;
-    canvas.clear();
-    return false;
-}
-
-// Loads the picture, draws it and lets it go.
-bool drawLoadedPicture(const Text& sourcePath, WorkCanvas& canvas, std::int32_t edge, DecodeOptions decoding) {
-    const PictureHandle handle = loadPicture(sourcePath, decoding);
-    canvas.drawPicture(handle, 0, 0, edge, edge);
-    releasePicture(handle);
-    return handle != 0;
+    if (!file) return false;
+    const StreamDrawing drawing{[&](const RowSource& rows) { canvas.drawRows(rows, 0, 0, edge, edge); },
+                                [&] { canvas.clear(); }};
+    const StreamedOrDecoded outcome = streamOrDecode(file->view(), JpegRowsKept::Few, drawing, decoding);
+    if (outcome.streamed) return true;
+    if (!outcome.picture) return false;
+    canvas.drawDecodedPicture(*outcome.picture, 0, 0, edge, edge);
+    return true;
 }
 
 // Draws the square with draw on the work canvas and captures it.
@@ -60,8 +48,5 @@ bool resizeToSquare(const Text& sourcePath, std::int32_t edge) {
 }
 
 bool resizeToSquareOnce(const Text& sourcePath, std::int32_t edge, DecodeOptions decoding) {
-    return makeSquare(edge, [&](WorkCanvas& canvas) {
-        return drawStreamedJpeg(sourcePath, canvas, edge, decoding) ||
-               drawLoadedPicture(sourcePath, canvas, edge, decoding);
-    });
+    return makeSquare(edge, [&](WorkCanvas& canvas) { return drawOnce(sourcePath, canvas, edge, decoding); });
 }

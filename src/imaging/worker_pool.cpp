@@ -2,8 +2,10 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <exception>
 #include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -22,18 +24,29 @@ struct Job {
     Job(const std::function<void(std::size_t)>& piece, std::size_t count)
         : piece(piece), count(count), unfinished(count) {}
 
+    // The next piece to run; count or more once none is left, or once one
+    // has failed.
+    std::size_t take() { return next.fetch_add(1); }
+
     const std::function<void(std::size_t)>& piece;
     const std::size_t count;
     std::atomic<std::size_t> next{0};
-    std::size_t unfinished;  // guarded by the pool's mutex
+    std::size_t unfinished;        // pieces not yet done or left out; guarded by the pool's mutex
+    std::exception_ptr failure;    // the first one; guarded by the pool's mutex
 };
 
 class WorkerPool {
 public:
+    // The system may give fewer threads than asked for, or none: the pool
+    // works with those it has.
     WorkerPool() {
         const std::size_t count = workerCountOfMachine();
-        workers_.reserve(count);
-        for (std::size_t i = 0; i < count; ++i) workers_.emplace_back([this] { serve(); });
+        try {
+            workers_.reserve(count);
+            for (std::size_t i = 0; i < count; ++i) workers_.emplace_back([this] { serve(); });
+        } catch (const std::system_error&) {
+        } catch (const std::bad_alloc&) {
+        }
     }
 
     WorkerPool(const WorkerPool&) = delete;
@@ -66,20 +79,39 @@ public:
         std::unique_lock<std::mutex> lock(mutex_);
         done_.wait(lock, [&] { return job->unfinished == 0; });
         job_.reset();
+        if (job->failure) std::rethrow_exception(job->failure);
     }
 
 private:
-    // Runs pieces of job until none is left, and counts them done.
+    // Runs pieces of job until none is left, and counts them done. A piece
+    // that fails is kept as the job's failure, unless one came first, and
+    // the pieces that nobody has begun are counted out.
     void takePieces(Job& job) {
         std::size_t ran = 0;
-        for (std::size_t i = job.next.fetch_add(1); i < job.count; i = job.next.fetch_add(1)) {
-            job.piece(i);
+        std::exception_ptr failure;
+        for (std::size_t i = job.take(); i < job.count; i = job.take()) {
             ++ran;
+            try {
+                job.piece(i);
+            } catch (...) {
+                failure = std::current_exception();
+                break;
+            }
         }
         if (ran == 0) return;
         const std::lock_guard<std::mutex> lock(mutex_);
         job.unfinished -= ran;
+        if (failure) {
+            if (!job.failure) job.failure = failure;
+            job.unfinished -= leaveOut(job);
+        }
         if (job.unfinished == 0) done_.notify_all();
+    }
+
+    // Stops the job handing out pieces; the number that it will never run.
+    static std::size_t leaveOut(Job& job) {
+        const std::size_t taken = job.next.exchange(job.count);
+        return taken < job.count ? job.count - taken : 0;
     }
 
     void serve() {

@@ -25,6 +25,13 @@ std::optional<Bytes> readWholeFile(const char* path);
 // times of its last write and of its last status change, in the platform's
 // finest unit. A rewrite whose write time is set back still moves the
 // change time, which no program can set.
+//
+// That holds only as finely as the file system stamps the change time:
+// Linux before 6.13 stamps it once a kernel tick (a few milliseconds), so
+// a rewrite of the same size within one tick of the last change, its write
+// time set back, keeps the identity and goes unseen. FAT keeps its write
+// time to 2 s and no change time of its own, so there such a rewrite may
+// go unseen whenever it comes.
 struct FileIdentity {
     std::uint64_t device = 0;
     std::uint64_t index = 0;

@@ -31,8 +31,9 @@ public:
     virtual bool initialiseDragDrop() = 0;
     virtual void uninitialiseDragDrop() = 0;
 
-    // The full path of the running program file.
-    virtual std::string programFilePath() = 0;
+    // The folder that relative file names resolve against from start-up
+    // on, UTF-8; empty keeps the folder the program was started in.
+    virtual std::string workingFolder() = 0;
 
     // Creates the main window hidden, with every control of the window
     // description; false when any of them cannot be made.

@@ -7,6 +7,12 @@
 // not say, so that nothing is refused on its account.
 std::uint64_t physicalMemoryBytes();
 
+// Whether a buffer of this many bytes may be asked for at all. Refuses what
+// the machine's memory cannot hold, so that a huge picture or surface fails
+// as a result instead of getting the process killed later. One portable
+// rule over physicalMemoryBytes, for every platform.
+bool memoryCanHold(std::size_t bytes);
+
 // Asks the system to back a large, freshly allocated block with huge pages,
 // where it has them: the first write to a big raster then costs a fraction
 // of the page faults. Only a hint; nothing changes where it is not heeded.

@@ -13,6 +13,7 @@
 #include "actions/gbk_texts.h"
 #include "app/lifecycle.h"
 #include "app/working_state.h"
+#include "imaging/decode_count.h"
 #include "support/fake_host.h"
 #include "support/jpeg_png_files.h"
 #include "window/description.h"
@@ -124,11 +125,15 @@ TEST_F(DropIntake, ADroppedPictureIsPreviewedUnchangedAndResizedOnlyLater) {
 // slider step draws from it instead of decoding the file again.
 TEST_F(DropIntake, ADroppedPictureIsDecodedOnceForThePreviewAndTheSquares) {
     const std::string picture = folder_.write("orange.png", orangePng());
+    const std::uint64_t decodesBefore = decodesBegun();
     dropFiles({picture});
-    const KeptSource* kept = keptSource();
-    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(decodesBegun(), decodesBefore + 1);
+    ASSERT_NE(keptSource(), nullptr);
+    // Each square is decoded once more, by the preview that shows it; the
+    // dropped file never again.
     sliderScrolled(ScrollCode::LineDown, 20);
-    EXPECT_EQ(keptSource(), kept);
+    sliderScrolled(ScrollCode::LineDown, 30);
+    EXPECT_EQ(decodesBegun(), decodesBefore + 1 + 2);
     EXPECT_EQ(middlePixel(outputImage()), orange);
 
     dropFiles({folder_.write("notes.png", {'h', 'e', 'l', 'l', 'o', '\n'})});

@@ -17,15 +17,15 @@ namespace {
 class RecordingHost : public Host {
 public:
     std::vector<std::string> calls;
-    std::string programPath = "squarepic";
+    std::string folder;  // the working folder the host names
     bool windowCreates = true;
     std::filesystem::path folderDuringLoop;
 
     bool initialiseDragDrop() override { return record("initialiseDragDrop", true); }
     void uninitialiseDragDrop() override { record("uninitialiseDragDrop"); }
-    std::string programFilePath() override {
-        record("programFilePath");
-        return programPath;
+    std::string workingFolder() override {
+        record("workingFolder");
+        return folder;
     }
     bool createMainWindow() override { return record("createMainWindow", windowCreates); }
     bool mainWindowExists() override { return record("mainWindowExists", true); }
@@ -73,7 +73,7 @@ TEST(StartProgram, RunsTheStartUpAndShutdownOrder) {
     RecordingHost host;
     EXPECT_EQ(startProgram(host, recordingHooks(host)), 0);
     const std::vector<std::string> expected = {
-        "initialiseDragDrop", "programFilePath",  "createMainWindow",  "windowReady",
+        "initialiseDragDrop", "workingFolder",  "createMainWindow",  "windowReady",
         "mainWindowExists",   "showMainWindowCentred", "windowShown", "runMessageLoop",
         "releaseComponents",  "uninitialiseDragDrop",
     };
@@ -81,14 +81,21 @@ TEST(StartProgram, RunsTheStartUpAndShutdownOrder) {
     EXPECT_TRUE(exitRoutineList().empty());
 }
 
-TEST(StartProgram, EntersTheProgramFolder) {
+// The Windows host names the program's folder; the Linux host none, and the
+// program keeps the folder it was started in.
+TEST(StartProgram, EntersTheWorkingFolderTheHostNames) {
     const auto original = std::filesystem::current_path();
     const auto folder = std::filesystem::canonical(std::filesystem::temp_directory_path());
-    RecordingHost host;
-    host.programPath = (folder / "squarepic").string();
-    startProgram(host, recordingHooks(host));
+    ASSERT_NE(folder, original);
+    RecordingHost named;
+    named.folder = folder.string();
+    startProgram(named, recordingHooks(named));
     std::filesystem::current_path(original);
-    EXPECT_EQ(host.folderDuringLoop, folder);
+    EXPECT_EQ(named.folderDuringLoop, folder);
+
+    RecordingHost none;
+    startProgram(none, recordingHooks(none));
+    EXPECT_EQ(none.folderDuringLoop, original);
 }
 
 TEST(ProgramFolderOf, CutsBeforeTheLastSeparator) {

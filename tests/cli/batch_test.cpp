@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "support/gif_pcx_files.h"
 #include "support/jpeg_png_files.h"
 #include "support/saved_files.h"
+#include "support/webp_tiff_files.h"
 #include "support/picture_reading.h"
 #include "tool_folder.h"
 
@@ -111,6 +113,8 @@ TEST_F(BatchCli, BitmapSquaresAreTheBytesThatSquareWrites) {
         {"in/flat.bmp", patternBmp(7, 3)},
         {"in/anim.gif", gif},
         {"in/small.ico", bmp_icon_files::writeIconFile(icon)},
+        {"in/alpha.webp", webp_tiff_files::writeLosslessWebP(webp_tiff_files::rgbaPattern(9, 5, true))},
+        {"in/scan.tif", webp_tiff_files::writeTiff(webp_tiff_files::rgbTiffOf(webp_tiff_files::rgbaPattern(8, 6, false)))},
     };
     for (const auto& picture : pictures) write(picture.name, picture.bytes);
     ASSERT_EQ(run({"batch", "23", path("out"), path("in")}).status, 0);
@@ -231,7 +235,7 @@ TEST_F(BatchCli, AJpegIsCroppedAndPaddedAsTheSamePixelsInABitmapAre) {
     write("jpeg/tall.jpg", jpeg);
     write("bmp/tall.bmp", bmp_icon_files::writeBmp(bmp));
     for (const std::string fit : {"crop", "pad"}) {
-        ASSERT_EQ(run({"batch", "9", path("from-jpeg-" + fit), path("jpeg"), "--fit", fit}).status, 0);
+        ASSERT_EQ(run({"batch", "9", path("from-jpeg-" + fit), path("jpeg"), "--fit", fit, "--exact"}).status, 0);
         ASSERT_EQ(run({"batch", "9", path("from-bmp-" + fit), path("bmp"), "--fit", fit}).status, 0);
         EXPECT_EQ(read("from-jpeg-" + fit + "/tall.bmp"), read("from-bmp-" + fit + "/tall.bmp")) << fit;
     }
@@ -251,18 +255,26 @@ TEST_F(BatchCli, PaddingCompositesTransparencyOntoTheBackground) {
 }
 
 TEST_F(BatchCli, SkipsFilesThatAreNoPicturesAndKeepsExistingSquares) {
+    const std::string keptNote = "1 already there kept as they were, whatever their size or fit; "
+                                 "--overwrite replaces them\n";
     write("in/photo.bmp", patternBmp(3, 3));
     write("in/notes.txt", {'h', 'e', 'l', 'l', 'o', ' ', 'y', 'o', 'u'});
     write("out/photo.bmp", {'o', 'l', 'd'});
     Finished result = run({"batch", "5", path("out"), path("in")});
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.out, "0 squared, 1 already there, 1 not pictures, 0 failed\n");
+    EXPECT_EQ(result.out, "0 squared, 1 already there, 1 not pictures, 0 failed\n" + keptNote);
     EXPECT_EQ(read("out/photo.bmp"), (FileBytes{'o', 'l', 'd'}));
     EXPECT_FALSE(exists("out/notes.bmp"));
 
     result = run({"batch", "5", path("out"), path("in"), "--overwrite"});
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.out, "1 squared, 0 already there, 1 not pictures, 0 failed\n");
+    EXPECT_EQ(read("out/photo.bmp").size(), 54u + 16u * 5u);
+
+    // Another size keeps the square of the last run, and says so.
+    result = run({"batch", "7", path("out"), path("in"), "--fit", "crop"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, "0 squared, 1 already there, 1 not pictures, 0 failed\n" + keptNote);
     EXPECT_EQ(read("out/photo.bmp").size(), 54u + 16u * 5u);
 }
 
@@ -338,6 +350,68 @@ TEST_F(BatchCli, TwoPicturesWithOneSquareAreNotBothWritten) {
               std::string::npos)
         << result.err;
     EXPECT_EQ(bitmapPixel(read("out/same.bmp").data(), 0, 0), patternPixel(2, 0, 0));
+}
+
+// The squares in a folder and below it, by their paths relative to it.
+std::set<std::string> squaresIn(const fs::path& folder) {
+    std::set<std::string> found;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        if (entry.is_regular_file()) found.insert(entry.path().lexically_relative(folder).generic_string());
+    }
+    return found;
+}
+
+TEST_F(BatchCli, ShardsSplitTheBatchWhateverTheOrderOfItsInputs) {
+    for (int i = 0; i < 8; ++i) {
+        write("one/p" + std::to_string(i) + ".bmp", patternBmp(2 + i, 2));
+        write("two/sub/q" + std::to_string(i) + ".bmp", patternBmp(2, 2 + i));
+    }
+    ASSERT_EQ(run({"batch", "5", path("whole"), path("one"), path("two"), "--recursive"}).status, 0);
+    const std::set<std::string> whole = squaresIn(folder_ / "whole");
+    ASSERT_EQ(whole.size(), 16u);
+
+    std::set<std::string> united;
+    for (int k = 1; k <= 3; ++k) {
+        const std::string shard = std::to_string(k) + "/3";
+        const std::string forward = "forward" + std::to_string(k);
+        const std::string backward = "backward" + std::to_string(k);
+        const Finished inOrder =
+            run({"batch", "5", path(forward), path("one"), path("two"), "--recursive", "--shard", shard});
+        ASSERT_EQ(inOrder.status, 0) << inOrder.err;
+        const Finished reversed =
+            run({"batch", "5", path(backward), path("two/"), path("one"), "--recursive", "--shard=" + shard});
+        ASSERT_EQ(reversed.status, 0) << reversed.err;
+        const std::set<std::string> squares = squaresIn(folder_ / forward);
+        EXPECT_FALSE(squares.empty()) << shard;
+        EXPECT_EQ(squaresIn(folder_ / backward), squares) << shard;
+        for (const std::string& square : squares) {
+            EXPECT_TRUE(united.insert(square).second) << square << " is in two shards";
+            EXPECT_EQ(read(forward + "/" + square), read("whole/" + square)) << square;
+        }
+    }
+    EXPECT_EQ(united, whole);
+}
+
+TEST_F(BatchCli, RefusesAShardOutsideOneToN) {
+    write("in/a.bmp", patternBmp(2, 2));
+    const struct {
+        const char* shard;
+        const char* message;
+    } refused[] = {
+        {"0/3", "--shard 0/3: the shard K must be 1 to 3"},
+        {"4/3", "--shard 4/3: the shard K must be 1 to 3"},
+        {"1/0", "--shard takes K/N"},
+        {"two/3", "--shard takes K/N"},
+        {"2", "--shard takes K/N"},
+        {"1/3/5", "--shard takes K/N"},
+        {"-1/3", "--shard takes K/N"},
+    };
+    for (const auto& shard : refused) {
+        const Finished result = run({"batch", "4", path("out"), path("in"), "--shard", shard.shard});
+        EXPECT_EQ(result.status, 2) << shard.shard;
+        EXPECT_NE(result.err.find(shard.message), std::string::npos) << result.err;
+    }
+    EXPECT_FALSE(exists("out"));
 }
 
 TEST_F(BatchCli, ShowsProgressOnlyOnATerminal) {

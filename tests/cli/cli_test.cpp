@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +19,7 @@
 #include "support/jpeg_png_files.h"
 #include "support/metadata_files.h"
 #include "support/saved_files.h"
+#include "support/webp_tiff_files.h"
 
 namespace {
 
@@ -73,6 +75,13 @@ TEST_F(SquarepicCli, DecodesEveryFormatAtItsOwnSize) {
     png.height = 1;
     png.samples = {10, 20, 30, 255, 10, 20, 30, 0};  // opaque, then fully transparent
 
+    const webp_tiff_files::RgbaPixels webp{2, 1, {10, 20, 30, 255, 10, 20, 30, 0}};
+    webp_tiff_files::TiffDescription tiff;
+    tiff.width = 2;
+    tiff.height = 1;
+    tiff.colours = webp_tiff_files::TiffColours::Grey;
+    tiff.samples = {0x40, 0xC0};
+
     const struct {
         const char* name;
         FileBytes bytes;
@@ -87,6 +96,8 @@ TEST_F(SquarepicCli, DecodesEveryFormatAtItsOwnSize) {
         // Two colours: 0 bits black, 1 bits white.
         {"two.pcx", gif_pcx_files::pcxFile(pcx1), {0x000000, 0xFFFFFF}},
         {"picture.ico", bmp_icon_files::writeIconFile(icon), {0x00FF00, 0xFFFFFF}},
+        {"picture.webp", webp_tiff_files::writeLosslessWebP(webp), {0x0A141E, 0xFFFFFF}},
+        {"picture.tif", webp_tiff_files::writeTiff(tiff), {0x404040, 0xC0C0C0}},
     };
     for (const auto& c : cases) {
         ASSERT_EQ(run({"decode", write(c.name, c.bytes), path("out.bmp")}), 0) << c.name;
@@ -230,7 +241,28 @@ TEST_F(SquarepicCli, FailsWithAReasonAndKeepsTheOldFile) {
     const FileBytes reason = read("stderr.txt");
     EXPECT_FALSE(reason.empty());
     EXPECT_NE(run({"square", source}), 0);  // usage
-    EXPECT_EQ(run({"--help"}), 0);
+}
+
+// --help and -h anywhere show the usage on standard output and succeed,
+// whatever else the arguments say; after "--" they are names.
+TEST_F(SquarepicCli, HelpAnywhereShowsTheUsage) {
+    const std::vector<std::vector<std::string>> asks = {
+        {"--help"},
+        {"-h"},
+        {"batch", "--help"},
+        {"batch", "300", path("out"), "-h"},
+        {"batch", "--format", "png", "--help", "--jobs"},
+        {"square", "--help"},
+        {"decode", path("missing.png"), "-h"},
+    };
+    for (const std::vector<std::string>& arguments : asks) {
+        EXPECT_EQ(run(arguments), 0) << arguments.back();
+        const FileBytes shown = read("stdout.txt");
+        EXPECT_EQ(std::string(shown.begin(), shown.begin() + std::min<std::size_t>(shown.size(), 6)), "usage:")
+            << arguments.back();
+    }
+    EXPECT_FALSE(fs::exists(path("out")));
+    EXPECT_EQ(run({"batch", "4", path("out"), "--", "--help"}), 1);  // a missing input named --help
 }
 
 }  // namespace

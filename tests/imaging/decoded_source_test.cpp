@@ -3,20 +3,26 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "app/blocks.h"
 #include "app/working_state.h"
+#include "imaging/decode_count.h"
 #include "imaging/display.h"
 #include "imaging/resize.h"
+#include "platform/files.h"
 #include "support/bmp_icon_files.h"
 #include "support/gif_pcx_files.h"
 #include "support/jpeg_png_files.h"
+#include "support/webp_tiff_files.h"
 
 namespace {
 
@@ -84,6 +90,34 @@ FileBytes iconFile(std::uint16_t type) {
     return bmp_icon_files::writeIconFile(icon);
 }
 
+// The same pixels in the newer formats: lossless WebP, an animated one
+// whose first frame they are, and TIFF.
+webp_tiff_files::RgbaPixels newerPixels(bool withAlpha) { return webp_tiff_files::rgbaPattern(83, 59, withAlpha); }
+
+FileBytes losslessWebP() { return webp_tiff_files::writeLosslessWebP(newerPixels(true)); }
+
+FileBytes animatedWebP() {
+    webp_tiff_files::RgbaPixels second = newerPixels(true);
+    for (std::uint8_t& sample : second.samples) sample = static_cast<std::uint8_t>(sample ^ 0x5A);
+    return webp_tiff_files::writeAnimatedWebP({newerPixels(true), second});
+}
+
+// Without alpha: the library's RGBA interface multiplies alpha in, so only
+// opaque pixels come back exactly.
+FileBytes lzwTiff() {
+    webp_tiff_files::TiffDescription tiff = webp_tiff_files::rgbTiffOf(newerPixels(false));
+    tiff.compression = webp_tiff_files::TiffCompression::Lzw;
+    return webp_tiff_files::writeTiff(tiff);
+}
+
+FileBytes pngOf(const webp_tiff_files::RgbaPixels& pixels) {
+    jpeg_png_files::PngDescription png;
+    png.width = static_cast<std::uint32_t>(pixels.width);
+    png.height = static_cast<std::uint32_t>(pixels.height);
+    png.samples.assign(pixels.samples.begin(), pixels.samples.end());
+    return jpeg_png_files::writePng(png);
+}
+
 struct PictureCase {
     const char* name;
     FileBytes (*make)();
@@ -98,6 +132,9 @@ const PictureCase pictureCases[] = {
     {"two-colour.pcx", [] { return pcxPicture(1); }},
     {"masked.ico", [] { return iconFile(1); }},
     {"pointer.cur", [] { return iconFile(2); }},
+    {"lossless.webp", losslessWebP},
+    {"animated.webp", animatedWebP},
+    {"lzw.tiff", lzwTiff},
 };
 
 class DecodedSource : public testing::Test {
@@ -144,10 +181,29 @@ TEST_F(DecodedSource, EverySquareOfAKeptSourceIsTheSquareOfANewDecode) {
         for (const std::int32_t edge : {13, 420, 1000, 57}) {
             const FileBytes fresh = freshSquare(path, edge);
             ASSERT_EQ(keptSquare(path, edge), fresh) << picture.name << " at " << edge;
-            const KeptSource* kept = keptSource();
-            ASSERT_NE(kept, nullptr) << picture.name;
+            ASSERT_NE(keptSource(), nullptr) << picture.name;
+            const std::uint64_t decodes = decodesBegun();
             ASSERT_EQ(keptSquare(path, edge), fresh) << picture.name << " at " << edge << ", kept";
-            EXPECT_EQ(keptSource(), kept) << picture.name << ": decoded again";
+            EXPECT_EQ(decodesBegun(), decodes) << picture.name << ": decoded again";
+        }
+    }
+}
+
+TEST_F(DecodedSource, TheNewerFormatsSquareAsAPngOfTheSamePixels) {
+    const struct {
+        const char* name;
+        FileBytes (*make)();
+        bool withAlpha;
+    } cases[] = {
+        {"lossless.webp", losslessWebP, true},
+        {"animated.webp", animatedWebP, true},
+        {"lzw.tiff", lzwTiff, false},
+    };
+    for (const auto& c : cases) {
+        const Text path = write(c.name, c.make());
+        const Text png = write(std::string(c.name) + ".png", pngOf(newerPixels(c.withAlpha)));
+        for (const std::int32_t edge : {40, 83, 200}) {
+            EXPECT_EQ(freshSquare(path, edge), freshSquare(png, edge)) << c.name << " at " << edge;
         }
     }
 }
@@ -155,10 +211,21 @@ TEST_F(DecodedSource, EverySquareOfAKeptSourceIsTheSquareOfANewDecode) {
 TEST_F(DecodedSource, AFileRewrittenWithTheSameSizeAndItsOldTimeShowsItsNewContent) {
     const Text path = write("rewritten.bmp", bmp_icon_files::solidBitmap(40, 30, 0xFF0000));
     keptSquare(path, 50);
+    const std::optional<FileIdentity> kept = fileIdentity(path.c_str());
+    ASSERT_TRUE(kept);
     // The time is set back as touch -d does; only the change time differs.
+    // Where that is stamped coarsely (platform/files.h), a rewrite soon
+    // after the first write may not move it: the rewrite is done again
+    // until it does, as it would have for a user.
     const fs::file_time_type before = fs::last_write_time(path.c_str());
-    write("rewritten.bmp", bmp_icon_files::solidBitmap(40, 30, 0x0000FF));
-    fs::last_write_time(path.c_str(), before);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    for (;;) {
+        write("rewritten.bmp", bmp_icon_files::solidBitmap(40, 30, 0x0000FF));
+        fs::last_write_time(path.c_str(), before);
+        if (fileIdentity(path.c_str()) != kept || std::chrono::steady_clock::now() > deadline) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_NE(fileIdentity(path.c_str()), kept) << "no rewrite changed the file's identity";
     ASSERT_EQ(fs::last_write_time(path.c_str()), before);
     EXPECT_EQ(keptSquare(path, 60), freshSquare(path, 60));
     EXPECT_EQ(outputImage().data()[54], 0xFF);  // blue, the new content

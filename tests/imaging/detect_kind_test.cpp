@@ -29,6 +29,14 @@ TEST(DetectPictureKind, ReadsTheFirstBytes) {
         {"\x0A\x06\x01\x08xxxx"s, PictureKind::None},  // version above 5
         {"\x0A\x03\x01\x01xxxx"s, PictureKind::Pcx1},
         {"\x0A\x05\x01\x01xxxx"s, PictureKind::None},  // two-colour only as version 3
+        {"RIFF\x24\0\0\0WEBP"s, PictureKind::WebP},
+        {"RIFF\x24\0\0\0WAVE"s, PictureKind::None},  // another RIFF form
+        {"RIFF\x24\0\0\0WEB"s, PictureKind::None},   // the form type cut off
+        {"II*\0\x08\0\0\0"s, PictureKind::Tiff},
+        {"MM\0*\0\0\0\x08"s, PictureKind::Tiff},
+        {"II+\0\x08\0\0\0"s, PictureKind::Tiff},  // BigTIFF
+        {"MM\0+\0\x08\0\0"s, PictureKind::Tiff},
+        {"II\0*\x08\0\0\0"s, PictureKind::None},  // byte order and version disagree
         {"BM\xFF\xD8"s, PictureKind::None},           // fewer than six bytes
         {"hello, world", PictureKind::None},
     };

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include "imaging/cropped_rows.h"
 #include "imaging/decoders/decoders.h"
+#include "imaging/picture_rows.h"
+#include "imaging/stream_or_decode.h"
 #include "imaging/render_picture.h"
 #include "imaging/jpeg_row_source.h"
 #include "support/jpeg_png_files.h"
@@ -90,6 +93,44 @@ TEST(StreamedJpeg, FailsWhenRowsAreAskedForAfterLaterOnes) {
     stretchDraw(rows, raster, 0, 10, 10, -10, StretchQuality::Smooth);
     EXPECT_TRUE(rows.failed());
     EXPECT_FALSE(rows.finish());
+}
+
+// A crop of the stream is read as the stream must be: top to bottom, on one
+// thread, even where a stretch this large would be shared over the pool.
+TEST(StreamedJpeg, ACropOfTheStreamIsReadInOrderHoweverLargeTheStretch) {
+    jpeg_png_files::JpegDescription description;
+    description.width = 2400;
+    description.height = 1600;
+    const auto file = jpeg_png_files::writeJpeg(description);
+    constexpr std::int32_t edge = 800;
+
+    Raster streamed = *Raster::create(edge, edge);
+    JpegRowSource rows(jpeg_png_files::viewOf(file));
+    ASSERT_TRUE(rows.start());
+    const CroppedRows streamedSquare = centredSquareOf(rows);
+    EXPECT_TRUE(streamedSquare.needsRowsInOrder());
+    stretchDraw(streamedSquare, streamed, 0, 0, edge, edge, StretchQuality::Smooth);
+    EXPECT_FALSE(rows.failed());
+    EXPECT_TRUE(rows.finish());
+
+    const std::optional<Picture> decoded = decodeJpeg(jpeg_png_files::viewOf(file));
+    ASSERT_TRUE(decoded);
+    const auto decodedRows = pictureRows(*decoded, 0xFFFFFF, 0, 0);
+    Raster expected = *Raster::create(edge, edge);
+    stretchDraw(centredSquareOf(*decodedRows), expected, 0, 0, edge, edge, StretchQuality::Smooth);
+    EXPECT_TRUE(samePixels(streamed, expected));
+
+    // And so it is where a JPEG is streamed or else decoded whole.
+    Raster drawn = *Raster::create(edge, edge);
+    int cleaned = 0;
+    const StreamDrawing drawing{[&](const RowSource& rows) {
+                                    stretchDraw(centredSquareOf(rows), drawn, 0, 0, edge, edge, StretchQuality::Smooth);
+                                },
+                                [&] { ++cleaned; }};
+    const StreamedOrDecoded outcome = streamOrDecode(jpeg_png_files::viewOf(file), JpegRowsKept::Few, drawing);
+    EXPECT_TRUE(outcome.streamed);
+    EXPECT_EQ(cleaned, 0);
+    EXPECT_TRUE(samePixels(drawn, expected));
 }
 
 }  // namespace

@@ -7,12 +7,15 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #endif
 #include <unistd.h>
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <future>
@@ -263,6 +266,58 @@ TEST_F(FilesTest, ASaveOverADanglingLinkCreatesItsTarget) {
     EXPECT_TRUE(replaceFileAtomically(path("link.bmp").c_str(), viewOf("fresh")));
     EXPECT_TRUE(isLink(path("link.bmp")));
     EXPECT_EQ(contentOf(path("pictures/new.bmp")), "fresh");
+}
+
+}  // namespace
+
+// The system's umask, held up where it sets the mask to 0: a writer that
+// read the mask by setting it and setting it back would be caught between
+// its two calls, and another writer would read 0 there.
+extern "C" mode_t umask(mode_t mask) noexcept {
+    const auto previous = static_cast<mode_t>(::syscall(SYS_umask, mask));
+    if (mask == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return previous;
+}
+
+namespace {
+
+// Writers side by side, as a batch runs them, under the creation mask 022:
+// 0 when every new file came out as 0644 and the mask is still 022.
+int writeSideBySideUnderMask022(const fs::path& folder) {
+    constexpr int threads = 8;
+    constexpr int filesEach = 64;
+    ::umask(022);
+    std::vector<std::thread> writers;
+    for (int t = 0; t < threads; ++t) {
+        writers.emplace_back([&folder, t] {
+            for (int i = 0; i < filesEach; ++i) {
+                const fs::path file = folder / (std::to_string(t) + "-" + std::to_string(i) + ".bmp");
+                replaceFileAtomically(file.u8string().c_str(), viewOf("square"));
+            }
+        });
+    }
+    for (std::thread& writer : writers) writer.join();
+    int wrongModes = 0;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        struct stat status {};
+        if (::stat(entry.path().c_str(), &status) != 0 || (status.st_mode & 07777) != 0644) ++wrongModes;
+    }
+    const mode_t maskAfter = ::umask(022);
+    std::fprintf(stderr, "%d of %d files with another mode than 0644; mask after %03o\n", wrongModes,
+                 threads * filesEach, static_cast<unsigned>(maskAfter));
+    return wrongModes == 0 && maskAfter == 022 ? 0 : 1;
+}
+
+// The mask is read once in a process, so the writes run in a fresh one.
+TEST_F(FilesTest, WritersSideBySideAllTakeTheCreationMask) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const int code = writeSideBySideUnderMask022(folder_);
+            fs::remove_all(folder_);
+            std::exit(code);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 TEST_F(FilesTest, ALoopOfLinksIsRefused) {

@@ -14,6 +14,7 @@
 #include "running_program.h"
 #include "support/jpeg_png_files.h"
 #include "support/metadata_files.h"
+#include "support/webp_tiff_files.h"
 #include "window/description.h"
 
 namespace {
@@ -91,6 +92,29 @@ TEST(QtDrops, APortraitPhotoShowsUpright) {
         // Lying on its side it would reach across these.
         EXPECT_EQ(rgbAt(client, drawn.left() - 20, drawn.center().y()), previewGreen);
         EXPECT_EQ(rgbAt(client, drawn.right() + 20, drawn.center().y()), previewGreen);
+    });
+}
+
+// A 100 x 50 WebP, its left half yellow, its right half fully transparent.
+std::vector<std::uint8_t> halfClearWebP() {
+    webp_tiff_files::RgbaPixels pixels{100, 50, {}};
+    for (int y = 0; y < 50; ++y) {
+        for (int x = 0; x < 100; ++x) {
+            const bool opaque = x < 50;
+            pixels.samples.insert(pixels.samples.end(), {0xFF, 0xEE, 0x00, std::uint8_t(opaque ? 255 : 0)});
+        }
+    }
+    return webp_tiff_files::writeLosslessWebP(pixels);
+}
+
+TEST(QtDrops, AWebPIsPreviewedWithItsTransparencyOnTheBoxGreen) {
+    runProgram([](RunningProgram& program) {
+        PictureFolder folder;
+        const QString file = folder.write(QStringLiteral("half.webp"), halfClearWebP());
+        const auto data = fileDrag({file});
+        dragAndDrop(program.window(), *data, centreOf(program, preview));
+        EXPECT_EQ(rgbAt(program.previewClient(), pictureCentre.x() - 25, pictureCentre.y()), yellow);
+        EXPECT_EQ(rgbAt(program.previewClient(), pictureCentre.x() + 25, pictureCentre.y()), previewGreen);
     });
 }
 

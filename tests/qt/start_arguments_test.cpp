@@ -1,7 +1,8 @@
 // The program started with files named on its command line, as a desktop's
 // "Open with" starts it: a picture shows as a drop of it would, whatever
-// alphabet its name is in.
+// alphabet its name is in; and the folder it works in.
 
+#include <QDir>
 #include <QSlider>
 #include <gtest/gtest.h>
 
@@ -43,6 +44,22 @@ TEST(QtStartArguments, SeveralGivenFilesLeaveThePreviewEmpty) {
             EXPECT_EQ(rgbAt(program.previewClient(), pictureCentre.x(), pictureCentre.y()), previewGreen);
         },
         actionHandlers(), {corePathOf(first), corePathOf(second)});
+}
+
+// Started from a desktop's menu, the program works in the user's folder,
+// not in the folder it is installed in (/usr/bin, where the user may write
+// nothing): relative names, the save dialog's proposal among them, resolve
+// where they were started.
+TEST(QtStartArguments, TheProgramWorksInTheFolderItWasStartedIn) {
+    PictureFolder folder;
+    ASSERT_TRUE(folder.valid());
+    const QString startedIn = QDir(folder.path(QStringLiteral("."))).canonicalPath();
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(startedIn));
+    QString during;
+    runProgram([&during](RunningProgram&) { during = QDir::currentPath(); });
+    QDir::setCurrent(before);
+    EXPECT_EQ(during, startedIn);
 }
 
 }  // namespace

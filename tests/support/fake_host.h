@@ -60,7 +60,7 @@ public:
 
     bool initialiseDragDrop() override { return true; }
     void uninitialiseDragDrop() override {}
-    std::string programFilePath() override { return "squarepic"; }
+    std::string workingFolder() override { return {}; }
     bool createMainWindow() override;
     bool mainWindowExists() override { return windowExists; }
     WindowHandle mainWindowHandle() override { return window; }

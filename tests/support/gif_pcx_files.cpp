@@ -5,6 +5,8 @@
 
 namespace gif_pcx_files {
 
+const std::vector<Rgb> primary::colourTable = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}};
+
 namespace {
 
 constexpr std::uint32_t lzwTableSize = 4096;

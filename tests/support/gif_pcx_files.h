@@ -23,9 +23,12 @@ struct Rgb {
 };
 
 // Four colours that tests tell apart on sight: table index 0 red, 1 green,
-// 2 blue, 3 white, and the same colours as pixels, 0x00RRGGBB.
+// 2 blue, 3 white, and the same colours as pixels, 0x00RRGGBB. The table is
+// defined once, in gif_pcx_files.cpp: as an inline variable, each test file
+// had its own copy for the linker to pick one of, and MinGW's linker warns
+// that the copies' sections differ in size.
 namespace primary {
-inline const std::vector<Rgb> colourTable = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}};
+extern const std::vector<Rgb> colourTable;
 constexpr std::uint32_t red = 0xFF0000;
 constexpr std::uint32_t green = 0x00FF00;
 constexpr std::uint32_t blue = 0x0000FF;

@@ -4,6 +4,7 @@
 
 #include "app/byte_view.h"
 #include "imaging/picture.h"
+#include "imaging/picture_size.h"
 
 // One decoder a format. Each reads only within data, refuses pictures
 // beyond maxPicturePixels before allocating, and yields nothing on any
@@ -18,3 +19,12 @@ std::optional<Picture> decodeIconFile(ByteView data);
 std::optional<Picture> decodeGif(ByteView data);
 // Both PCX forms; the kind follows the bits per pixel.
 std::optional<Picture> decodePcx(ByteView data);
+// Still and animated WebP; an animation gives its first frame.
+std::optional<Picture> decodeWebP(ByteView data);
+// The first page of a TIFF or BigTIFF file.
+std::optional<Picture> decodeTiff(ByteView data);
+
+// The size a file's header announces, read by the decoder of its kind,
+// before any pixel is decoded.
+std::optional<PictureSize> readWebPSize(ByteView data);
+std::optional<PictureSize> readTiffSize(ByteView data);

@@ -15,10 +15,10 @@
 #include <jerror.h>
 #include <jpeglib.h>
 
-#include "imaging/limits.h"
-#include "imaging/allocation_limit.h"
 #include "imaging/colour.h"
+#include "imaging/limits.h"
 #include "imaging/picture_metadata.h"
+#include "platform/memory.h"
 
 namespace {
 
@@ -151,6 +151,22 @@ bool chooseOutputColours(jpeg_decompress_struct& decompressor) {
     }
 }
 
+// Whether a component's samples are coarser across than down, or the other
+// way round (4:2:2 and 4:4:0). At 1/8 of the size the library decodes such
+// a component as one value a block and stretches it over two blocks one
+// way only, which smears colour detail that a full decode keeps; at 1/4
+// and above it does not.
+bool samplesUnevenly(const jpeg_decompress_struct& decompressor) {
+    for (int i = 0; i < decompressor.num_components; ++i) {
+        const jpeg_component_info& component = decompressor.comp_info[i];
+        if (decompressor.max_h_samp_factor * component.v_samp_factor !=
+            decompressor.max_v_samp_factor * component.h_samp_factor) {
+            return true;
+        }
+    }
+    return false;
+}
+
 std::size_t roundUp(JDIMENSION value, int multiple) {
     const auto step = static_cast<std::size_t>(multiple);
     return (std::size_t(value) + step - 1) / step * step;
@@ -272,6 +288,9 @@ bool JpegScanlines::start(std::size_t keptBytesPerPixel) {
     decompressor.progress = &session_->progress;
     jpeg_read_header(&decompressor, TRUE);
     if (!chooseOutputColours(decompressor)) return !(failed_ = true);
+    if (denominator_ == 8 && samplesUnevenly(decompressor)) denominator_ = 4;
+    decompressor.scale_num = 1;
+    decompressor.scale_denom = static_cast<unsigned>(denominator_);
     jpeg_calc_output_dimensions(&decompressor);
     if (!decodeFits(decompressor, keptBytesPerPixel)) return !(failed_ = true);
     if (toSrgb_) session_->toSrgb = conversionOf(decompressor, session_->data);
@@ -298,6 +317,27 @@ bool JpegScanlines::readRows(std::uint8_t* const* rows, std::int32_t count) {
     if (failed_) return false;
     if (setjmp(session_->abandon) != 0) return !(failed_ = true);
     if (!decodeRows(*session_, rows, count)) failed_ = true;
+    return !failed_;
+}
+
+bool JpegScanlines::cropColumns(std::int32_t& left, std::int32_t& width) {
+    if (failed_) return false;
+    if (setjmp(session_->abandon) != 0) return !(failed_ = true);
+    auto first = static_cast<JDIMENSION>(left);
+    auto count = static_cast<JDIMENSION>(width);
+    jpeg_crop_scanline(&session_->decompressor, &first, &count);
+    left = static_cast<std::int32_t>(first);
+    width = static_cast<std::int32_t>(count);
+    return true;
+}
+
+bool JpegScanlines::skipRows(std::int32_t count) {
+    if (failed_) return false;
+    if (setjmp(session_->abandon) != 0) return !(failed_ = true);
+    jpeg_decompress_struct& decompressor = session_->decompressor;
+    const JDIMENSION rows =
+        std::min<JDIMENSION>(static_cast<JDIMENSION>(count), decompressor.output_height - decompressor.output_scanline);
+    if (jpeg_skip_scanlines(&decompressor, rows) != rows) failed_ = true;
     return !failed_;
 }
 

@@ -28,6 +28,15 @@ public:
     JpegScanlines& operator=(const JpegScanlines&) = delete;
     ~JpegScanlines();
 
+    // Before start: the picture is decoded at 1/denominator of its size
+    // (1, 2, 4 or 8) by the library's reduced transforms, each pixel the
+    // mean of a block of the full picture; the sides are rounded up.
+    // A file whose colour is sampled unevenly (4:2:2, 4:4:0) is decoded
+    // at 1/4 when asked for 1/8, as 1/8 would smear its colour.
+    void shrinkBy(int denominator) { denominator_ = denominator; }
+    // After start: the denominator the picture is decoded at.
+    int shrinkDenominator() const { return denominator_; }
+
     // Reads the header and starts decompressing. False for data the library
     // cannot read, a picture beyond the limits, or one whose decode would
     // not fit in memory along with keptBytesPerPixel bytes a pixel that the
@@ -49,6 +58,14 @@ public:
     // Decodes the next count scanlines (at most the rows left) into rows,
     // each width() x 3 bytes. False on a fatal error.
     bool readRows(std::uint8_t* const* rows, std::int32_t count);
+    // After start and before the first row: only the columns from left,
+    // width wide, are decoded, widened by the library to whole blocks of
+    // the picture's coding; left and width become the columns it decodes,
+    // which width() gives from then on. False on a fatal error.
+    bool cropColumns(std::int32_t& left, std::int32_t& width);
+    // Passes over the next count scanlines (at most the rows left) without
+    // making their pixels. False on a fatal error.
+    bool skipRows(std::int32_t count);
     // Ends the decode; false when the library reports a fatal error at the end.
     bool finish();
 
@@ -57,4 +74,5 @@ private:
     std::unique_ptr<JpegSession> session_;
     bool failed_ = false;
     bool toSrgb_ = true;
+    int denominator_ = 1;
 };

@@ -4,14 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <optional>
 #include <string>
 #include <utility>
 
-#include "imaging/allocation_limit.h"
+#include "platform/file_bytes.h"
 
 namespace {
 
@@ -72,15 +71,6 @@ bool writeFully(int fd, const std::uint8_t* from, std::size_t count) {
     return true;
 }
 
-// The first count bytes of bytes: bytes itself when it holds no more, else
-// a block of their own (empty when count is 0 or no block can be had).
-Bytes firstBytes(Bytes bytes, std::size_t count) {
-    if (count == bytes.size()) return bytes;
-    Bytes first = Bytes::tryOfSize(count);
-    if (!first.empty()) std::copy(bytes.data(), bytes.data() + count, first.data());
-    return first;
-}
-
 std::string folderOf(const std::string& path) {
     const std::size_t slash = path.find_last_of('/');
     if (slash == std::string::npos) return ".";
@@ -127,6 +117,18 @@ std::optional<std::string> pathBehindLinks(const char* path) {
     return std::nullopt;
 }
 
+// The process's file creation mask. The system reads it only by setting
+// it, so it is read once, by the first writer, and never set again: two
+// threads that each set it to 0 and back could leave 0 for good.
+mode_t fileCreationMask() {
+    static const mode_t mask = [] {
+        const mode_t current = ::umask(0);
+        ::umask(current);
+        return current;
+    }();
+    return mask;
+}
+
 // Makes the renamed file durable: its folder's entry is flushed too.
 void syncFolder(const std::string& folder) {
     FileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -145,12 +147,6 @@ std::optional<Bytes> readFileStart(const char* path, std::size_t count) {
     return firstBytes(std::move(bytes), static_cast<std::size_t>(n));
 }
 
-std::optional<Bytes> readWholeFile(const char* path) {
-    std::optional<IdentifiedFile> file = readIdentifiedFile(path);
-    if (!file) return std::nullopt;
-    return std::move(file->bytes);
-}
-
 std::optional<FileIdentity> fileIdentity(const char* path) {
     struct stat status {};
     if (::stat(path, &status) != 0) return std::nullopt;
@@ -162,7 +158,7 @@ std::optional<IdentifiedFile> readIdentifiedFile(const char* path) {
     struct stat status {};
     if (!fd.valid() || ::fstat(fd.get(), &status) != 0) return std::nullopt;
     const auto size = static_cast<std::uint64_t>(status.st_size);
-    if (size == 0 || size > static_cast<std::uint64_t>(INT32_MAX) || !memoryCanHold(size)) return std::nullopt;
+    if (!fitsOneBlock(size)) return std::nullopt;
     Bytes bytes = Bytes::tryOfSize(static_cast<std::size_t>(size));
     if (bytes.empty()) return std::nullopt;
     // A file cut short while it is read gives the bytes that arrived, which
@@ -195,11 +191,7 @@ bool replaceFileAtomically(const char* path, ByteView data) {
     FileDescriptor fd(::mkostemp(temporary.data(), O_CLOEXEC));
     if (!fd.valid()) return false;
     // A replaced file keeps its permissions; a new one gets the usual ones.
-    const mode_t mode = exists ? (status.st_mode & 07777) : [] {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        return static_cast<mode_t>(0666 & ~mask);
-    }();
+    const mode_t mode = exists ? (status.st_mode & 07777) : static_cast<mode_t>(0666 & ~fileCreationMask());
     const bool written = ::fchmod(fd.get(), mode) == 0 && writeFully(fd.get(), data.data, data.size) &&
                          ::fsync(fd.get()) == 0 && fd.close();
     if (!written || ::rename(temporary.c_str(), target.c_str()) != 0) {

@@ -14,7 +14,6 @@
 #include "platform/qt/gbk_text.h"
 #include "platform/qt/group_frame.h"
 #include "platform/qt/label_widget.h"
-#include "platform/qt/local_paths.h"
 #include "platform/qt/main_window.h"
 #include "platform/qt/message_boxes.h"
 #include "platform/qt/save_dialog.h"
@@ -41,7 +40,11 @@ QtHost::~QtHost() { destroyMainWindow(); }
 bool QtHost::initialiseDragDrop() { return false; }
 void QtHost::uninitialiseDragDrop() {}
 
-std::string QtHost::programFilePath() { return corePathOf(QCoreApplication::applicationFilePath()); }
+// A Linux program lives in a folder such as /usr/bin, where its user may
+// write nothing: relative names, the save dialog's proposal among them,
+// resolve against the folder it was started in (the home folder, from a
+// desktop's menu), as for any other program there.
+std::string QtHost::workingFolder() { return {}; }
 
 bool QtHost::createMainWindow() {
     window_ = std::make_unique<MainWindow>();

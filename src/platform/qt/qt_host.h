@@ -18,7 +18,7 @@ public:
 
     bool initialiseDragDrop() override;
     void uninitialiseDragDrop() override;
-    std::string programFilePath() override;
+    std::string workingFolder() override;
 
     bool createMainWindow() override;
     bool mainWindowExists() override;

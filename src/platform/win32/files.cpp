@@ -6,12 +6,11 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <climits>
 #include <optional>
 #include <string>
 #include <utility>
 
-#include "imaging/allocation_limit.h"
+#include "platform/file_bytes.h"
 
 namespace {
 
@@ -101,15 +100,6 @@ std::optional<std::size_t> readFully(HANDLE file, std::uint8_t* into, std::size_
     return done;
 }
 
-// The first count bytes of bytes: bytes itself when it holds no more, else
-// a block of their own (empty when count is 0 or no block can be had).
-Bytes firstBytes(Bytes bytes, std::size_t count) {
-    if (count == bytes.size()) return bytes;
-    Bytes first = Bytes::tryOfSize(count);
-    if (!first.empty()) std::copy(bytes.data(), bytes.data() + count, first.data());
-    return first;
-}
-
 bool writeFully(HANDLE file, const std::uint8_t* from, std::size_t count) {
     std::size_t done = 0;
     while (done < count) {
@@ -180,12 +170,6 @@ std::optional<Bytes> readFileStart(const char* path, std::size_t count) {
     return firstBytes(std::move(bytes), *n);
 }
 
-std::optional<Bytes> readWholeFile(const char* path) {
-    std::optional<IdentifiedFile> file = readIdentifiedFile(path);
-    if (!file) return std::nullopt;
-    return std::move(file->bytes);
-}
-
 std::optional<FileIdentity> fileIdentity(const char* path) {
     const auto wide = widePath(path);
     if (!wide) return std::nullopt;
@@ -204,7 +188,7 @@ std::optional<IdentifiedFile> readIdentifiedFile(const char* path) {
     LARGE_INTEGER fileSize{};
     if (!file.valid() || !::GetFileSizeEx(file.get(), &fileSize)) return std::nullopt;
     const auto size = static_cast<std::uint64_t>(fileSize.QuadPart);
-    if (size == 0 || size > static_cast<std::uint64_t>(INT32_MAX) || !memoryCanHold(size)) return std::nullopt;
+    if (!fitsOneBlock(size)) return std::nullopt;
     Bytes bytes = Bytes::tryOfSize(static_cast<std::size_t>(size));
     if (bytes.empty()) return std::nullopt;
     // Nobody can write the file while it is open for reading here, so the

@@ -3,8 +3,10 @@
 #include <commctrl.h>
 #include <ole2.h>
 
+#include <string>
 #include <vector>
 
+#include "app/lifecycle.h"
 #include "app/text.h"
 #include "platform/win32/dialogs.h"
 #include "platform/win32/main_window.h"
@@ -23,8 +25,11 @@ bool Win32Host::initialiseDragDrop() {
 
 void Win32Host::uninitialiseDragDrop() { ::OleUninitialize(); }
 
-// The path may be longer than MAX_PATH: the buffer grows until it fits.
-std::string Win32Host::programFilePath() {
+namespace {
+
+// The running program file's path. It may be longer than MAX_PATH: the
+// buffer grows until it fits.
+std::string programFilePath() {
     std::vector<wchar_t> path(MAX_PATH);
     for (;;) {
         const DWORD length = ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
@@ -34,6 +39,12 @@ std::string Win32Host::programFilePath() {
         path.resize(path.size() * 2);
     }
 }
+
+}  // namespace
+
+// Relative names resolve beside the program file, as Windows programs that
+// travel in a folder of their own expect.
+std::string Win32Host::workingFolder() { return std::string(programFolderOf(programFilePath())); }
 
 bool Win32Host::createMainWindow() {
     INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};

@@ -1,8 +1,6 @@
-#include "imaging/allocation_limit.h"
+#include "platform/memory.h"
 
 #include <cstdint>
-
-#include "platform/memory.h"
 
 // A build may set a ceiling of its own on one request: the fuzz build
 // does, beside its smaller picture limit.

@@ -1,0 +1,68 @@
+#include "cli/shrink_on_load.h"
+
+#include <algorithm>
+
+#include "imaging/jpeg_shrunk_decode.h"
+#include "imaging/limits.h"
+#include "imaging/picture.h"
+
+namespace {
+
+// libjpeg makes a side of n pixels n / denominator, rounded up.
+std::int64_t shrunkSide(std::int64_t side, int denominator) { return (side + denominator - 1) / denominator; }
+
+// The side or sides of the picture that the fit spans the square with.
+std::int64_t drawnSide(std::int32_t width, std::int32_t height, Fit fit) {
+    switch (fit) {
+    case Fit::Crop:
+    case Fit::Stretch: return std::min(width, height);
+    case Fit::Pad: return std::max(width, height);
+    }
+    return 0;
+}
+
+// The whole picture, or for a crop its centred largest square, placed as
+// the exact crop places it.
+PictureRegion regionDrawn(std::int32_t width, std::int32_t height, Fit fit) {
+    if (fit != Fit::Crop) return {0, 0, width, height};
+    const std::int32_t side = std::min(width, height);
+    return {(width - side) / 2, (height - side) / 2, side, side};
+}
+
+// Whether the region's edges fall between whole shrunk pixels, each the
+// mean of denominator x denominator pixels of the picture. A side that ends
+// inside such a block would come out a fraction of a pixel longer or
+// shorter, and the whole square would be drawn that much out of place.
+bool alignsWith(const PictureRegion& region, int denominator) {
+    return region.left % denominator == 0 && region.top % denominator == 0 && region.width % denominator == 0 &&
+           region.height % denominator == 0;
+}
+
+}  // namespace
+
+int jpegShrinkDenominator(std::int32_t width, std::int32_t height, std::int32_t edge, Fit fit) {
+    // A stretch needs both sides twice the edge, which the shorter one decides.
+    const std::int64_t side = drawnSide(width, height, fit);
+    const PictureRegion region = regionDrawn(width, height, fit);
+    for (const int denominator : {8, 4, 2}) {
+        if (shrunkSide(side, denominator) >= 2 * std::int64_t(edge) && alignsWith(region, denominator)) {
+            return denominator;
+        }
+    }
+    return 1;
+}
+
+std::optional<Raster> drawShrunkSquare(ByteView data, const PictureSize& size, const SquareLook& look) {
+    if (detectPictureKind(data) != PictureKind::Jpeg || !isAcceptedPictureSize(size.width, size.height)) {
+        return std::nullopt;
+    }
+    const auto width = static_cast<std::int32_t>(size.width);
+    const auto height = static_cast<std::int32_t>(size.height);
+    const int denominator = jpegShrinkDenominator(width, height, look.edge, look.fit);
+    // A crop is worth decoding in part even at the full size.
+    if (denominator == 1 && look.fit != Fit::Crop) return std::nullopt;
+    const std::optional<ShrunkJpegRows> rows =
+        decodeShrunkJpeg(data, width, height, regionDrawn(width, height, look.fit), denominator);
+    if (!rows) return std::nullopt;
+    return drawFittedRows(*rows, width, height, look);
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "app/byte_view.h"
+#include "cli/batch_options.h"
+#include "cli/fitted_square.h"
+#include "imaging/picture_size.h"
+#include "imaging/raster.h"
+
+// How much smaller than its own size a JPEG may be decoded for a square:
+// 1, 2, 4 or 8, the largest of libjpeg's reduced sizes that still leaves
+// the decoded picture at least twice the square on each axis the fit draws
+// from. The square's own area average then works on block means of the
+// full picture and loses almost nothing against an exact decode. The axes
+// are the shorter side, which a crop squeezes onto the square; the longer
+// side, which padding fits; and both sides, which a stretch fills. The
+// part drawn (the whole picture, or the centred square of a crop) must
+// also start and end on whole blocks of that size, so that the reduced
+// picture covers it exactly; a smaller denominator is taken when not. (The
+// decoder itself takes 4 for 8 where a file's colour would smear at 8.)
+int jpegShrinkDenominator(std::int32_t width, std::int32_t height, std::int32_t edge, Fit fit);
+
+// The square of the JPEG in data, whose header announces size, drawn from a
+// decode at the reduced size above; cropped, only the centred square is
+// decoded, at the full size too. Nothing when the data is no JPEG, the
+// picture is neither cropped nor large enough to be decoded smaller, or
+// the decode fails: the exact decode then makes the square, and tells what
+// is wrong with the file.
+std::optional<Raster> drawShrunkSquare(ByteView data, const PictureSize& size, const SquareLook& look);

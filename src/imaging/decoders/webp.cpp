@@ -1,0 +1,96 @@
+// WebP through libwebp: lossy, lossless and with alpha, as 8-bit blue,
+// green, red and straight alpha, top row first. An animation gives its
+// first frame, composed on its canvas by the demux library's animation
+// decoder. The library reports every failure as a status; nothing jumps.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <optional>
+
+#include <webp/decode.h>
+#include <webp/demux.h>
+
+#include "imaging/decoders/decoders.h"
+#include "imaging/limits.h"
+#include "platform/memory.h"
+
+namespace {
+
+constexpr std::size_t bytesPerPixel = 4;  // blue, green, red, alpha
+
+struct AnimDecoderDeleter {
+    void operator()(WebPAnimDecoder* decoder) const { WebPAnimDecoderDelete(decoder); }
+};
+using AnimDecoder = std::unique_ptr<WebPAnimDecoder, AnimDecoderDeleter>;
+
+// The buffer of a width x height picture, or an empty one when the size is
+// refused or the memory is not there.
+Bytes pixelBuffer(int width, int height) {
+    if (!isAcceptedPictureSize(width, height)) return {};
+    const std::size_t bytes = std::size_t(width) * std::size_t(height) * bytesPerPixel;
+    if (!memoryCanHold(bytes)) return {};
+    return Bytes::tryOfSize(bytes);
+}
+
+// A still picture, decoded straight into its buffer.
+bool decodeStill(ByteView data, Bytes& pixels, int width) {
+    WebPDecoderConfig config;
+    if (WebPInitDecoderConfig(&config) == 0) return false;
+    config.output.colorspace = MODE_BGRA;
+    config.output.is_external_memory = 1;
+    config.output.u.RGBA.rgba = pixels.data();
+    config.output.u.RGBA.stride = width * static_cast<int>(bytesPerPixel);
+    config.output.u.RGBA.size = pixels.size();
+    const VP8StatusCode status = WebPDecode(data.data, data.size, &config);
+    WebPFreeDecBuffer(&config.output);  // the library's own state; the pixels stay ours
+    return status == VP8_STATUS_OK;
+}
+
+// The first frame of an animation, composed on the whole canvas. The
+// decoder holds two canvases of its own; the caller has checked their size.
+bool decodeFirstFrame(ByteView data, Bytes& pixels) {
+    if (!memoryCanHold(2 * pixels.size())) return false;
+    WebPAnimDecoderOptions options;
+    if (WebPAnimDecoderOptionsInit(&options) == 0) return false;
+    options.color_mode = MODE_BGRA;
+    options.use_threads = 0;
+    const WebPData webpData{data.data, data.size};
+    const AnimDecoder decoder(WebPAnimDecoderNew(&webpData, &options));
+    if (!decoder) return false;
+    WebPAnimInfo info;
+    if (WebPAnimDecoderGetInfo(decoder.get(), &info) == 0) return false;
+    if (std::size_t(info.canvas_width) * info.canvas_height * bytesPerPixel != pixels.size()) return false;
+    std::uint8_t* frame = nullptr;
+    int timestamp = 0;
+    if (WebPAnimDecoderGetNext(decoder.get(), &frame, &timestamp) == 0 || frame == nullptr) return false;
+    std::memcpy(pixels.data(), frame, pixels.size());
+    return true;
+}
+
+}  // namespace
+
+std::optional<PictureSize> readWebPSize(ByteView data) {
+    int width = 0;
+    int height = 0;
+    if (WebPGetInfo(data.data, data.size, &width, &height) == 0) return std::nullopt;
+    return PictureSize{width, height};
+}
+
+std::optional<Picture> decodeWebP(ByteView data) {
+    WebPBitstreamFeatures features;
+    if (WebPGetFeatures(data.data, data.size, &features) != VP8_STATUS_OK) return std::nullopt;
+    Bytes pixels = pixelBuffer(features.width, features.height);
+    if (pixels.empty()) return std::nullopt;
+    const bool decoded = features.has_animation != 0 ? decodeFirstFrame(data, pixels)
+                                                     : decodeStill(data, pixels, features.width);
+    if (!decoded) return std::nullopt;
+
+    Picture picture;
+    picture.kind = PictureKind::WebP;
+    picture.width = features.width;
+    picture.height = features.height;
+    picture.pixels = std::move(pixels);
+    return picture;
+}

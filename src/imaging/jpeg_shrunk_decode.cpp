@@ -1,0 +1,76 @@
+#include "imaging/jpeg_shrunk_decode.h"
+
+#include <algorithm>
+
+#include "imaging/decode_count.h"
+#include "imaging/decoders/jpeg_scanlines.h"
+#include "imaging/raster.h"
+
+namespace {
+
+constexpr std::size_t bytesPerPixel = JpegScanlines::bytesPerPixel;
+
+std::int32_t nearestShrunk(std::int32_t position, int denominator) {
+    return static_cast<std::int32_t>((std::int64_t(position) + denominator / 2) / denominator);
+}
+
+// The region in the shrunk picture's pixels, its edges each rounded to the
+// nearest; empty when it comes to nothing.
+PictureRegion shrunkRegion(const PictureRegion& region, int denominator) {
+    const std::int32_t left = nearestShrunk(region.left, denominator);
+    const std::int32_t top = nearestShrunk(region.top, denominator);
+    return {left, top, nearestShrunk(region.left + region.width, denominator) - left,
+            nearestShrunk(region.top + region.height, denominator) - top};
+}
+
+bool fitsIn(const PictureRegion& region, std::int32_t width, std::int32_t height) {
+    return region.width > 0 && region.height > 0 && region.left >= 0 && region.top >= 0 &&
+           region.left + region.width <= width && region.top + region.height <= height;
+}
+
+// Decodes the rows of wanted into rows, each rowBytes long, and passes over
+// the rest of the picture, so that a fault anywhere in the data still
+// fails the decode.
+bool readRegionRows(JpegScanlines& stream, const PictureRegion& wanted, Bytes& rows, std::size_t rowBytes) {
+    if (!stream.skipRows(wanted.top)) return false;
+    for (std::int32_t y = 0; y < wanted.height; ++y) {
+        std::uint8_t* row = rows.data() + rowBytes * static_cast<std::size_t>(y);
+        if (!stream.readRows(&row, 1)) return false;
+    }
+    return stream.skipRows(stream.height() - stream.nextRow()) && stream.finish();
+}
+
+}  // namespace
+
+void ShrunkJpegRows::fetchRow(std::int32_t y, std::int32_t x, std::int32_t count, std::uint32_t* out) const {
+    const std::uint8_t* p = rowInPlace(y).bytes + bytesPerPixel * static_cast<std::size_t>(x);
+    for (std::int32_t i = 0; i < count; ++i, p += bytesPerPixel) out[i] = pixelFromBgr(p[0], p[1], p[2]);
+}
+
+PixelRow ShrunkJpegRows::rowInPlace(std::int32_t y) const {
+    const std::size_t column = bytesPerPixel * static_cast<std::size_t>(left_);
+    return {rows_.data() + rowBytes_ * static_cast<std::size_t>(y) + column, static_cast<int>(bytesPerPixel)};
+}
+
+std::optional<ShrunkJpegRows> decodeShrunkJpeg(ByteView data, std::int32_t width, std::int32_t height,
+                                               const PictureRegion& region, int denominator) {
+    countDecodeBegun();
+    JpegScanlines stream(data);
+    stream.shrinkBy(denominator);
+    if (!stream.start(bytesPerPixel)) return std::nullopt;
+    denominator = stream.shrinkDenominator();
+    const PictureRegion wanted = shrunkRegion(region, denominator);
+    const bool asAnnounced = stream.width() == (width + denominator - 1) / denominator &&
+                             stream.height() == (height + denominator - 1) / denominator;
+    if (!asAnnounced || !fitsIn(wanted, stream.width(), stream.height())) return std::nullopt;
+    // A column more each side: the library smooths colour that is sampled
+    // at half the width with the neighbouring samples, which it lacks at
+    // the edges of what it decodes.
+    std::int32_t left = std::max(wanted.left - 1, 0);
+    std::int32_t decodedWidth = std::min(wanted.left + wanted.width + 1, stream.width()) - left;
+    if (decodedWidth < stream.width() && !stream.cropColumns(left, decodedWidth)) return std::nullopt;
+    const std::size_t rowBytes = static_cast<std::size_t>(decodedWidth) * bytesPerPixel;
+    Bytes rows = Bytes::tryOfSize(rowBytes * static_cast<std::size_t>(wanted.height));
+    if (rows.empty() || !readRegionRows(stream, wanted, rows, rowBytes)) return std::nullopt;
+    return ShrunkJpegRows(std::move(rows), rowBytes, wanted.left - left, wanted.width, wanted.height);
+}

@@ -1,0 +1,182 @@
+// JPEGs decoded at a reduced size for their squares, against the exact
+// decode that --exact keeps.
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/jpeg_png_files.h"
+#include "support/picture_reading.h"
+#include "tool_folder.h"
+
+namespace {
+
+using picture_reading::bitmapPixel;
+using picture_reading::field32;
+using FileBytes = std::vector<std::uint8_t>;
+
+// Rings, diagonal waves and a ramp in the three channels: detail a few
+// pixels of the smallest square across, as in a photograph, where a row or
+// column drawn out of place or in the wrong colour shows.
+std::vector<std::uint8_t> detailedSamples(std::int32_t width, std::int32_t height) {
+    std::vector<std::uint8_t> samples;
+    for (std::int32_t y = 0; y < height; ++y) {
+        for (std::int32_t x = 0; x < width; ++x) {
+            const double ring = std::hypot(x - width / 3.0, y - height / 2.0);
+            samples.push_back(static_cast<std::uint8_t>(128 + 100 * std::sin(x / 17.0 + y / 29.0)));
+            samples.push_back(static_cast<std::uint8_t>(x * 255 / width));
+            samples.push_back(static_cast<std::uint8_t>(128 + 90 * std::cos(ring / 13.0)));
+        }
+    }
+    return samples;
+}
+
+FileBytes detailedJpeg(std::int32_t width, std::int32_t height) {
+    jpeg_png_files::JpegDescription jpeg;
+    jpeg.width = width;
+    jpeg.height = height;
+    jpeg.samples = detailedSamples(width, height);
+    return jpeg_png_files::writeJpeg(jpeg);
+}
+
+// The same detail in as many channels as the colours have: grey takes the
+// first, CMYK repeats the first as black.
+FileBytes detailedJpeg(std::int32_t width, std::int32_t height, jpeg_png_files::JpegDescription jpeg) {
+    const std::vector<std::uint8_t> rgb = detailedSamples(width, height);
+    const int channels = jpeg_png_files::jpegChannels(jpeg.colours);
+    jpeg.width = width;
+    jpeg.height = height;
+    for (std::size_t i = 0; i < rgb.size(); i += 3) {
+        for (int c = 0; c < channels; ++c) jpeg.samples.push_back(rgb[i + std::size_t(c % 3)]);
+    }
+    return jpeg_png_files::writeJpeg(jpeg);
+}
+
+// Squared error of the three channels of two pixels.
+double squaredError(std::uint32_t a, std::uint32_t b) {
+    double sum = 0;
+    for (int shift = 0; shift < 24; shift += 8) {
+        const double d = double(a >> shift & 0xFF) - double(b >> shift & 0xFF);
+        sum += d * d;
+    }
+    return sum;
+}
+
+double psnr(double squaredErrors, std::size_t samples) {
+    const double mean = squaredErrors / double(samples);
+    return mean == 0 ? 99 : 10 * std::log10(255.0 * 255.0 / mean);
+}
+
+// The PSNR of two bitmap squares over all their pixels, and that of their
+// worst row or column.
+struct Likeness {
+    double whole = 0;
+    double worstLine = 99;
+};
+
+Likeness likenessOf(const FileBytes& a, const FileBytes& b, std::int32_t edge) {
+    std::vector<double> rows(edge), columns(edge);
+    double total = 0;
+    for (std::int32_t y = 0; y < edge; ++y) {
+        for (std::int32_t x = 0; x < edge; ++x) {
+            const double error = squaredError(bitmapPixel(a.data(), x, y), bitmapPixel(b.data(), x, y));
+            total += error;
+            rows[y] += error;
+            columns[x] += error;
+        }
+    }
+    Likeness likeness{psnr(total, std::size_t(3) * edge * edge), 99};
+    for (std::int32_t i = 0; i < edge; ++i) {
+        likeness.worstLine = std::min({likeness.worstLine, psnr(rows[i], 3 * edge), psnr(columns[i], 3 * edge)});
+    }
+    return likeness;
+}
+
+class BatchShrink : public ToolFolder {};
+
+// Sides of whole 16-pixel blocks (of the luma, and of the chroma that 4:2:0
+// halves), sides that end half-way into one, and odd ones, which are never
+// reduced; at every reduced size: 1/8 at 40, 1/4 at 80 and 1/2 at 100.
+TEST_F(BatchShrink, ReducedDecodesAreWithinTheBoundOfTheExactOnesToTheirEdges) {
+    const struct {
+        const char* name;
+        std::int32_t width;
+        std::int32_t height;
+    } pictures[] = {{"whole", 960, 704}, {"cut", 968, 712}, {"tall", 680, 904}, {"odd", 1001, 747}};
+    for (const auto& picture : pictures) {
+        write(std::string("in/") + picture.name + ".jpg", detailedJpeg(picture.width, picture.height));
+    }
+    for (const char* fit : {"stretch", "crop", "pad"}) {
+        for (const std::int32_t edge : {40, 80, 100}) {
+            const std::string size = std::to_string(edge);
+            const std::string exact = std::string("exact-") + fit + size;
+            const std::string shrunk = std::string("shrunk-") + fit + size;
+            ASSERT_EQ(runTool({"batch", size, path(exact), path("in"), "--fit", fit, "--exact"}), 0);
+            ASSERT_EQ(runTool({"batch", size, path(shrunk), path("in"), "--fit", fit}), 0);
+            for (const auto& picture : pictures) {
+                const std::string file = std::string("/") + picture.name + ".bmp";
+                const FileBytes shrunkSquare = read(shrunk + file);
+                ASSERT_EQ(field32(shrunkSquare.data(), 18), edge);
+                const Likeness likeness = likenessOf(shrunkSquare, read(exact + file), edge);
+                EXPECT_GE(likeness.whole, 40) << picture.name << " " << fit << " " << edge;
+                EXPECT_GE(likeness.worstLine, 36) << picture.name << " " << fit << " " << edge;
+            }
+        }
+    }
+}
+
+// Every layout the decoder reads, cropped from each side: progressive
+// files, whose scans are all read before a row comes out, grey and CMYK
+// ones, and the other samplings of the chroma.
+TEST_F(BatchShrink, EveryKindOfJpegIsReducedWithinTheBound) {
+    using jpeg_png_files::JpegColours;
+    const struct {
+        const char* name;
+        JpegColours colours;
+        bool progressive;
+        int lumaHorizontal;
+        int lumaVertical;
+    } kinds[] = {
+        {"progressive", JpegColours::Ycc, true, 2, 2}, {"grey", JpegColours::Grey, false, 1, 1},
+        {"cmyk", JpegColours::Cmyk, false, 1, 1},      {"ycck", JpegColours::Ycck, true, 2, 2},
+        {"rgb", JpegColours::Rgb, false, 1, 1},        {"h2v1", JpegColours::Ycc, false, 2, 1},
+        {"h1v1", JpegColours::Ycc, true, 1, 1},
+    };
+    for (const auto& kind : kinds) {
+        jpeg_png_files::JpegDescription jpeg;
+        jpeg.colours = kind.colours;
+        jpeg.progressive = kind.progressive;
+        jpeg.lumaHorizontal = kind.lumaHorizontal;
+        jpeg.lumaVertical = kind.lumaVertical;
+        write(std::string("wide/") + kind.name + ".jpg", detailedJpeg(968, 712, jpeg));
+        write(std::string("tall/") + kind.name + ".jpg", detailedJpeg(712, 968, jpeg));
+    }
+    for (const char* folder : {"wide", "tall"}) {
+        for (const char* fit : {"crop", "stretch"}) {
+            const std::string exact = std::string("exact-") + folder + fit;
+            const std::string shrunk = std::string("shrunk-") + folder + fit;
+            ASSERT_EQ(runTool({"batch", "40", path(exact), path(folder), "--fit", fit, "--exact"}), 0);
+            ASSERT_EQ(runTool({"batch", "40", path(shrunk), path(folder), "--fit", fit}), 0);
+            for (const auto& kind : kinds) {
+                const std::string file = std::string("/") + kind.name + ".bmp";
+                const Likeness likeness = likenessOf(read(shrunk + file), read(exact + file), 40);
+                EXPECT_GE(likeness.whole, 40) << folder << " " << kind.name << " " << fit;
+                EXPECT_GE(likeness.worstLine, 36) << folder << " " << kind.name << " " << fit;
+            }
+        }
+    }
+}
+
+// Without reduction the square is the one the square command makes.
+TEST_F(BatchShrink, ExactSquaresAreTheBytesThatSquareWrites) {
+    write("in/photo.jpg", detailedJpeg(1000, 744));
+    ASSERT_EQ(runTool({"batch", "60", path("out"), path("in"), "--exact"}), 0);
+    ASSERT_EQ(runTool({"square", path("in/photo.jpg"), "60", path("square.bmp")}), 0);
+    EXPECT_EQ(read("out/photo.bmp"), read("square.bmp"));
+    ASSERT_EQ(runTool({"batch", "60", path("shrunk"), path("in")}), 0);
+    EXPECT_NE(read("shrunk/photo.bmp"), read("square.bmp"));
+}
+
+}  // namespace

@@ -1,0 +1,94 @@
+// One file of a batch on its way to a square, in the test's own process.
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "cli/batch.h"
+#include "cli/batch_square.h"
+#include "imaging/picture.h"
+#include "imaging/raster.h"
+#include "refused_allocations.h"
+#include "support/bmp_icon_files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class BatchSquare : public testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = fs::temp_directory_path() / ("squarepic-batch-square-" + std::to_string(::getpid()));
+        fs::create_directories(folder_ / "in");
+    }
+    void TearDown() override { fs::remove_all(folder_); }
+
+    fs::path input(const std::string& name) const { return folder_ / "in" / name; }
+    fs::path output(const std::string& name) const { return folder_ / "out" / name; }
+
+    void writeInput(const std::string& name, const bmp_icon_files::FileBytes& bytes) const {
+        std::ofstream(input(name), std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+
+    static BatchOptions squaresOf(std::int32_t edge) {
+        BatchOptions options;
+        options.edge = edge;
+        return options;
+    }
+
+    fs::path folder_;
+};
+
+// The stretch of a picture 40,000 pixels wide is shared over the worker
+// pool, and every piece of it wants a row of sums far above the limit.
+TEST_F(BatchSquare, AFileThatRunsOutOfMemoryFailsAloneAndTheOthersAreWritten) {
+    writeInput("a.bmp", bmp_icon_files::solidBitmap(64, 64, 0x00FF0000));
+    writeInput("b.bmp", bmp_icon_files::solidBitmap(40000, 40, 0x0000FF00));
+    writeInput("c.bmp", bmp_icon_files::solidBitmap(64, 64, 0x000000FF));
+    const RefusedAllocations refused(256 * 1024);
+
+    MemoryBudget budget(UINT64_MAX);
+    const PreparedSquare wide = prepareSquare({input("b.bmp"), output("b.bmp"), {}, {}}, squaresOf(32), budget);
+    EXPECT_EQ(wide.outcome.kind, FileOutcome::Failed);
+    EXPECT_EQ(wide.outcome.reason, "out of memory");
+
+    const std::vector<std::string> arguments = {"32", (folder_ / "out").string(), (folder_ / "in").string(),
+                                                "--quiet", "--jobs", "1"};
+    EXPECT_EQ(runBatch(arguments), 1);
+    EXPECT_TRUE(fs::exists(output("a.bmp")));
+    EXPECT_FALSE(fs::exists(output("b.bmp")));
+    EXPECT_TRUE(fs::exists(output("c.bmp")));
+}
+
+// The memory is reserved before the file is read: a file replaced while its
+// worker waits for memory is squared as it is once the memory is there.
+TEST_F(BatchSquare, TheFileIsReadOnlyOnceItsMemoryIsReserved) {
+    writeInput("photo.bmp", bmp_icon_files::solidBitmap(64, 64, 0x00FF0000));
+    MemoryBudget budget(1);
+    std::optional<MemoryBudget::Reservation> everything(budget.reserve(1));
+    PreparedSquare prepared;
+    std::thread worker([&] {
+        prepared = prepareSquare({input("photo.bmp"), output("photo.bmp"), {}, {}}, squaresOf(8), budget);
+    });
+    while (budget.waiting() == 0) std::this_thread::yield();
+    writeInput("photo.bmp", bmp_icon_files::solidBitmap(64, 64, 0x000000FF));
+    everything.reset();
+    worker.join();
+
+    ASSERT_EQ(prepared.outcome.kind, FileOutcome::Squared);
+    const std::unique_ptr<Picture> square = decodePicture(prepared.square.view());
+    ASSERT_TRUE(square);
+    const std::uint8_t* pixel = square->pixels.data();
+    EXPECT_EQ(pixelFromBgr(pixel[0], pixel[1], pixel[2]), pixelFromBgr(0xFF, 0x00, 0x00)) << "the square is blue";
+}
+
+}  // namespace

@@ -1,0 +1,51 @@
+// The reduced size a JPEG is decoded at for a square.
+
+#include "cli/shrink_on_load.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(JpegShrinkDenominator, IsTheLargestThatLeavesTwiceTheSquareOnTheSidesTheFitDraws) {
+    const struct {
+        std::int32_t width;
+        std::int32_t height;
+        std::int32_t edge;
+        Fit fit;
+        int denominator;
+    } cases[] = {
+        // A 12-megapixel photograph to 420: the shorter side decides a
+        // stretch and a crop, the longer one padding.
+        {4000, 3000, 420, Fit::Stretch, 2},
+        {4000, 3000, 420, Fit::Crop, 2},
+        {4000, 3000, 420, Fit::Pad, 4},
+        {3000, 4000, 420, Fit::Pad, 4},
+        {4000, 3000, 100, Fit::Stretch, 8},
+        {4000, 3000, 200, Fit::Crop, 4},
+        // Never below twice the square.
+        {1680, 1680, 420, Fit::Stretch, 2},
+        {1678, 1678, 420, Fit::Stretch, 1},
+        {800, 600, 420, Fit::Pad, 1},
+        {16, 16, 1, Fit::Crop, 8},
+        {1, 1, 1, Fit::Stretch, 1},
+        // A long strip: padding shrinks it by its length, the others not at all.
+        {6720, 96, 420, Fit::Pad, 8},
+        {6720, 96, 420, Fit::Stretch, 1},
+        {96, 6720, 420, Fit::Crop, 1},
+        // Sides, or a crop's offset, that end inside a block of the larger
+        // denominators take a smaller one, or none.
+        {4004, 3000, 100, Fit::Stretch, 4},
+        {6720, 100, 420, Fit::Pad, 4},
+        {4000, 3000, 150, Fit::Crop, 4},
+        {3000, 4004, 150, Fit::Crop, 2},
+        {3000, 4002, 150, Fit::Pad, 2},
+        {1679, 1679, 420, Fit::Stretch, 1},
+        {4001, 3001, 100, Fit::Pad, 1},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(jpegShrinkDenominator(c.width, c.height, c.edge, c.fit), c.denominator)
+            << c.width << " x " << c.height << " to " << c.edge << ", fit " << static_cast<int>(c.fit);
+    }
+}
+
+}  // namespace

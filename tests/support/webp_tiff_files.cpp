@@ -1,0 +1,292 @@
+#include "support/webp_tiff_files.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <stdexcept>
+
+#include <tiffio.h>
+#include <webp/encode.h>
+
+namespace webp_tiff_files {
+
+// ---------------------------------------------------------------- WebP
+
+RgbaPixels rgbaPattern(int width, int height, bool withAlpha) {
+    RgbaPixels pixels{width, height, {}};
+    pixels.samples.reserve(std::size_t(width) * height * 4);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const int i = y * width + x;
+            pixels.samples.push_back(static_cast<std::uint8_t>(x * 255 / std::max(1, width - 1)));
+            pixels.samples.push_back(static_cast<std::uint8_t>(y * 255 / std::max(1, height - 1)));
+            pixels.samples.push_back(static_cast<std::uint8_t>(i * 37 % 256));
+            pixels.samples.push_back(withAlpha ? static_cast<std::uint8_t>(i % 256) : 255);
+        }
+    }
+    return pixels;
+}
+
+namespace {
+
+struct MemoryWriter {
+    MemoryWriter() { WebPMemoryWriterInit(&writer); }
+    ~MemoryWriter() { WebPMemoryWriterClear(&writer); }
+    WebPMemoryWriter writer;
+};
+
+FileBytes encodeWebP(const RgbaPixels& pixels, bool lossless, int quality) {
+    WebPConfig config;
+    if (WebPConfigInit(&config) == 0) throw std::runtime_error("WebPConfigInit");
+    config.lossless = lossless ? 1 : 0;
+    config.exact = lossless ? 1 : 0;
+    config.quality = static_cast<float>(quality);
+    WebPPicture picture;
+    if (WebPPictureInit(&picture) == 0) throw std::runtime_error("WebPPictureInit");
+    picture.use_argb = 1;
+    picture.width = pixels.width;
+    picture.height = pixels.height;
+    MemoryWriter memory;
+    picture.writer = WebPMemoryWrite;
+    picture.custom_ptr = &memory.writer;
+    const bool imported = WebPPictureImportRGBA(&picture, pixels.samples.data(), pixels.width * 4) != 0;
+    const bool encoded = imported && WebPEncode(&config, &picture) != 0;
+    WebPPictureFree(&picture);
+    if (!encoded) throw std::runtime_error("WebPEncode");
+    return FileBytes(memory.writer.mem, memory.writer.mem + memory.writer.size);
+}
+
+void put16(FileBytes& out, std::uint32_t value) {
+    out.push_back(static_cast<std::uint8_t>(value));
+    out.push_back(static_cast<std::uint8_t>(value >> 8));
+}
+void put24(FileBytes& out, std::uint32_t value) {
+    put16(out, value);
+    out.push_back(static_cast<std::uint8_t>(value >> 16));
+}
+void put32(FileBytes& out, std::uint32_t value) {
+    put16(out, value);
+    put16(out, value >> 16);
+}
+
+void appendChunk(FileBytes& out, const char* type, const FileBytes& payload) {
+    out.insert(out.end(), type, type + 4);
+    put32(out, static_cast<std::uint32_t>(payload.size()));
+    out.insert(out.end(), payload.begin(), payload.end());
+    if (payload.size() % 2 != 0) out.push_back(0);
+}
+
+}  // namespace
+
+FileBytes writeLosslessWebP(const RgbaPixels& pixels) { return encodeWebP(pixels, true, 100); }
+
+FileBytes writeLossyWebP(const RgbaPixels& pixels, int quality) { return encodeWebP(pixels, false, quality); }
+
+FileBytes writeAnimatedWebP(const std::vector<RgbaPixels>& frames) {
+    const int width = frames.at(0).width;
+    const int height = frames.at(0).height;
+    FileBytes chunks;
+    FileBytes header;
+    header.push_back(0x02 | 0x10);  // animation, alpha
+    put24(header, 0);
+    put24(header, static_cast<std::uint32_t>(width - 1));
+    put24(header, static_cast<std::uint32_t>(height - 1));
+    appendChunk(chunks, "VP8X", header);
+    FileBytes animation;
+    put32(animation, 0xFFFFFFFF);  // background: white, opaque
+    put16(animation, 0);           // loop for ever
+    appendChunk(chunks, "ANIM", animation);
+    for (const RgbaPixels& frame : frames) {
+        FileBytes payload;
+        put24(payload, 0);  // x / 2
+        put24(payload, 0);  // y / 2
+        put24(payload, static_cast<std::uint32_t>(frame.width - 1));
+        put24(payload, static_cast<std::uint32_t>(frame.height - 1));
+        put24(payload, 100);  // duration in ms
+        payload.push_back(0x02);  // no blending, no disposal
+        const FileBytes still = writeLosslessWebP(frame);
+        payload.insert(payload.end(), still.begin() + 12, still.end());  // its chunks, without the RIFF header
+        appendChunk(chunks, "ANMF", payload);
+    }
+    FileBytes file = {'R', 'I', 'F', 'F'};
+    put32(file, static_cast<std::uint32_t>(4 + chunks.size()));
+    file.insert(file.end(), {'W', 'E', 'B', 'P'});
+    file.insert(file.end(), chunks.begin(), chunks.end());
+    return file;
+}
+
+// ---------------------------------------------------------------- TIFF
+
+int tiffChannels(TiffColours colours) {
+    switch (colours) {
+    case TiffColours::Grey:
+    case TiffColours::Palette: return 1;
+    case TiffColours::GreyAlpha: return 2;
+    case TiffColours::Rgb: return 3;
+    case TiffColours::Rgba: return 4;
+    }
+    return 0;
+}
+
+TiffDescription rgbTiffOf(const RgbaPixels& pixels) {
+    TiffDescription d;
+    d.width = pixels.width;
+    d.height = pixels.height;
+    for (std::size_t i = 0; i < pixels.samples.size(); ++i) {
+        if (i % 4 != 3) d.samples.push_back(pixels.samples[i]);
+    }
+    return d;
+}
+
+namespace {
+
+// The growing file the writer writes into.
+struct GrowingFile {
+    FileBytes bytes;
+    std::uint64_t position = 0;
+};
+
+tmsize_t readGrowing(thandle_t handle, void* buffer, tmsize_t count) {
+    GrowingFile& file = *static_cast<GrowingFile*>(handle);
+    if (file.position >= file.bytes.size()) return 0;
+    const std::size_t taken = std::min<std::size_t>(std::size_t(count), file.bytes.size() - file.position);
+    std::memcpy(buffer, file.bytes.data() + file.position, taken);
+    file.position += taken;
+    return static_cast<tmsize_t>(taken);
+}
+
+tmsize_t writeGrowing(thandle_t handle, void* buffer, tmsize_t count) {
+    GrowingFile& file = *static_cast<GrowingFile*>(handle);
+    const std::size_t end = file.position + std::size_t(count);
+    if (file.bytes.size() < end) file.bytes.resize(end);
+    std::memcpy(file.bytes.data() + file.position, buffer, std::size_t(count));
+    file.position = end;
+    return count;
+}
+
+toff_t seekGrowing(thandle_t handle, toff_t offset, int whence) {
+    GrowingFile& file = *static_cast<GrowingFile*>(handle);
+    if (whence == SEEK_CUR) offset += file.position;
+    if (whence == SEEK_END) offset += file.bytes.size();
+    file.position = offset;
+    return offset;
+}
+
+int closeGrowing(thandle_t) { return 0; }
+toff_t sizeGrowing(thandle_t handle) { return static_cast<GrowingFile*>(handle)->bytes.size(); }
+int mapNothing(thandle_t, void**, toff_t*) { return 0; }
+void unmapNothing(thandle_t, void*, toff_t) {}
+
+std::uint16_t photometricOf(TiffColours colours) {
+    switch (colours) {
+    case TiffColours::Grey:
+    case TiffColours::GreyAlpha: return PHOTOMETRIC_MINISBLACK;
+    case TiffColours::Rgb:
+    case TiffColours::Rgba: return PHOTOMETRIC_RGB;
+    case TiffColours::Palette: return PHOTOMETRIC_PALETTE;
+    }
+    return PHOTOMETRIC_RGB;
+}
+
+std::uint16_t compressionOf(TiffCompression compression) {
+    switch (compression) {
+    case TiffCompression::None: return COMPRESSION_NONE;
+    case TiffCompression::Lzw: return COMPRESSION_LZW;
+    case TiffCompression::Deflate: return COMPRESSION_ADOBE_DEFLATE;
+    case TiffCompression::PackBits: return COMPRESSION_PACKBITS;
+    case TiffCompression::Jpeg: return COMPRESSION_JPEG;
+    }
+    return COMPRESSION_NONE;
+}
+
+// The samples of rows [top, top + rows) and columns [left, left + columns)
+// at the file's depth, zeros outside the picture, as one tile or strip.
+std::vector<std::uint8_t> block(const TiffDescription& d, int left, int top, int columns, int rows) {
+    const int channels = tiffChannels(d.colours);
+    const int sampleBytes = d.bitsPerSample / 8;
+    std::vector<std::uint8_t> out(std::size_t(columns) * rows * channels * sampleBytes);
+    std::size_t at = 0;
+    for (int y = top; y < top + rows; ++y) {
+        for (int x = left; x < left + columns; ++x) {
+            for (int c = 0; c < channels; ++c, at += sampleBytes) {
+                if (x >= d.width || y >= d.height) continue;
+                const std::uint8_t value = d.samples[(std::size_t(y) * d.width + x) * channels + c];
+                if (sampleBytes == 1) {
+                    out[at] = value;
+                } else {
+                    const std::uint16_t wide = static_cast<std::uint16_t>(value * 257);
+                    std::memcpy(&out[at], &wide, 2);  // the writer takes native order
+                }
+            }
+        }
+    }
+    return out;
+}
+
+struct TiffCloser {
+    void operator()(TIFF* tiff) const { TIFFClose(tiff); }
+};
+
+}  // namespace
+
+FileBytes writeTiff(const TiffDescription& d) {
+    GrowingFile file;
+    std::string mode = "w";
+    if (d.bigEndian) mode += "b";
+    if (d.bigTiff) mode += "8";
+    {
+        std::unique_ptr<TIFF, TiffCloser> tiff(TIFFClientOpen("memory", mode.c_str(), &file, readGrowing, writeGrowing,
+                                                              seekGrowing, closeGrowing, sizeGrowing, mapNothing,
+                                                              unmapNothing));
+        if (!tiff) throw std::runtime_error("TIFFClientOpen");
+        TIFF* t = tiff.get();
+        const int channels = tiffChannels(d.colours);
+        TIFFSetField(t, TIFFTAG_IMAGEWIDTH, std::uint32_t(d.width));
+        TIFFSetField(t, TIFFTAG_IMAGELENGTH, std::uint32_t(d.height));
+        TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, std::uint16_t(d.bitsPerSample));
+        TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, std::uint16_t(channels));
+        TIFFSetField(t, TIFFTAG_PHOTOMETRIC, photometricOf(d.colours));
+        TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+        TIFFSetField(t, TIFFTAG_COMPRESSION, compressionOf(d.compression));
+        TIFFSetField(t, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
+        if (d.colours == TiffColours::GreyAlpha || d.colours == TiffColours::Rgba) {
+            const std::uint16_t extra[] = {EXTRASAMPLE_UNASSALPHA};
+            TIFFSetField(t, TIFFTAG_EXTRASAMPLES, 1, extra);
+        }
+        if (d.colours == TiffColours::Palette) {
+            std::vector<std::uint16_t> red(256), green(256), blue(256);
+            for (int i = 0; i < 256; ++i) {
+                red[i] = static_cast<std::uint16_t>(d.palette[3 * i] * 257);
+                green[i] = static_cast<std::uint16_t>(d.palette[3 * i + 1] * 257);
+                blue[i] = static_cast<std::uint16_t>(d.palette[3 * i + 2] * 257);
+            }
+            TIFFSetField(t, TIFFTAG_COLORMAP, red.data(), green.data(), blue.data());
+        }
+        if (d.compression == TiffCompression::Jpeg) TIFFSetField(t, TIFFTAG_JPEGQUALITY, 95);
+        if (d.tiled) {
+            constexpr int edge = 16;
+            TIFFSetField(t, TIFFTAG_TILEWIDTH, std::uint32_t(edge));
+            TIFFSetField(t, TIFFTAG_TILELENGTH, std::uint32_t(edge));
+            for (int y = 0; y < d.height; y += edge) {
+                for (int x = 0; x < d.width; x += edge) {
+                    std::vector<std::uint8_t> tile = block(d, x, y, edge, edge);
+                    if (TIFFWriteTile(t, tile.data(), std::uint32_t(x), std::uint32_t(y), 0, 0) < 0) {
+                        throw std::runtime_error("TIFFWriteTile");
+                    }
+                }
+            }
+        } else {
+            constexpr int rowsPerStrip = 3;
+            TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, std::uint32_t(rowsPerStrip));
+            for (int y = 0, strip = 0; y < d.height; y += rowsPerStrip, ++strip) {
+                std::vector<std::uint8_t> rows = block(d, 0, y, d.width, std::min(rowsPerStrip, d.height - y));
+                if (TIFFWriteEncodedStrip(t, std::uint32_t(strip), rows.data(), tmsize_t(rows.size())) < 0) {
+                    throw std::runtime_error("TIFFWriteEncodedStrip");
+                }
+            }
+        }
+    }
+    return file.bytes;
+}
+
+}  // namespace webp_tiff_files
