@@ -1,10 +1,13 @@
 #include "cli/shrink_on_load.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "imaging/jpeg_shrunk_decode.h"
 #include "imaging/limits.h"
+#include "imaging/orientation.h"
 #include "imaging/picture.h"
+#include "imaging/picture_metadata.h"
 
 namespace {
 
@@ -38,6 +41,17 @@ bool alignsWith(const PictureRegion& region, int denominator) {
            region.height % denominator == 0;
 }
 
+// The size of the pixels as stored, which the reduced decode draws as they
+// are: the announced size is the upright one. Nothing when the picture is
+// to be turned upright, which the exact decode does.
+std::optional<PictureSize> storedSizeToShrink(ByteView data, PictureSize size, DecodeOptions decoding) {
+    const Orientation orientation = storedOrientation(data);
+    if (orientation == Orientation::AsStored) return size;
+    if (decoding.upright) return std::nullopt;
+    if (swapsSides(orientation)) std::swap(size.width, size.height);
+    return size;
+}
+
 }  // namespace
 
 int jpegShrinkDenominator(std::int32_t width, std::int32_t height, std::int32_t edge, Fit fit) {
@@ -52,17 +66,17 @@ int jpegShrinkDenominator(std::int32_t width, std::int32_t height, std::int32_t 
     return 1;
 }
 
-std::optional<Raster> drawShrunkSquare(ByteView data, const PictureSize& size, const SquareLook& look) {
-    if (detectPictureKind(data) != PictureKind::Jpeg || !isAcceptedPictureSize(size.width, size.height)) {
-        return std::nullopt;
-    }
-    const auto width = static_cast<std::int32_t>(size.width);
-    const auto height = static_cast<std::int32_t>(size.height);
+std::optional<Raster> drawShrunkSquare(ByteView data, const PictureSize& announced, const SquareLook& look) {
+    if (detectPictureKind(data) != PictureKind::Jpeg) return std::nullopt;
+    const std::optional<PictureSize> size = storedSizeToShrink(data, announced, look.decoding);
+    if (!size || !isAcceptedPictureSize(size->width, size->height)) return std::nullopt;
+    const auto width = static_cast<std::int32_t>(size->width);
+    const auto height = static_cast<std::int32_t>(size->height);
     const int denominator = jpegShrinkDenominator(width, height, look.edge, look.fit);
     // A crop is worth decoding in part even at the full size.
     if (denominator == 1 && look.fit != Fit::Crop) return std::nullopt;
     const std::optional<ShrunkJpegRows> rows =
-        decodeShrunkJpeg(data, width, height, regionDrawn(width, height, look.fit), denominator);
+        decodeShrunkJpeg(data, width, height, regionDrawn(width, height, look.fit), denominator, look.decoding.toSrgb);
     if (!rows) return std::nullopt;
     return drawFittedRows(*rows, width, height, look);
 }

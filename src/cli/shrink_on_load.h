@@ -22,10 +22,11 @@
 // decoder itself takes 4 for 8 where a file's colour would smear at 8.)
 int jpegShrinkDenominator(std::int32_t width, std::int32_t height, std::int32_t edge, Fit fit);
 
-// The square of the JPEG in data, whose header announces size, drawn from a
-// decode at the reduced size above; cropped, only the centred square is
-// decoded, at the full size too. Nothing when the data is no JPEG, the
-// picture is neither cropped nor large enough to be decoded smaller, or
-// the decode fails: the exact decode then makes the square, and tells what
-// is wrong with the file.
-std::optional<Raster> drawShrunkSquare(ByteView data, const PictureSize& size, const SquareLook& look);
+// The square of the JPEG in data, whose headers announce size (the upright
+// size), drawn from a decode at the reduced size above, its colours
+// converted as the look's decoding asks; cropped, only the centred square
+// is decoded, at the full size too. Nothing when the data is no JPEG, the
+// picture is to be turned upright, it is neither cropped nor large enough
+// to be decoded smaller, or the decode fails: the exact decode then makes
+// the square, and tells what is wrong with the file.
+std::optional<Raster> drawShrunkSquare(ByteView data, const PictureSize& announced, const SquareLook& look);

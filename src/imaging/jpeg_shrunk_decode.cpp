@@ -53,9 +53,9 @@ PixelRow ShrunkJpegRows::rowInPlace(std::int32_t y) const {
 }
 
 std::optional<ShrunkJpegRows> decodeShrunkJpeg(ByteView data, std::int32_t width, std::int32_t height,
-                                               const PictureRegion& region, int denominator) {
+                                               const PictureRegion& region, int denominator, bool toSrgb) {
     countDecodeBegun();
-    JpegScanlines stream(data);
+    JpegScanlines stream(data, toSrgb);
     stream.shrinkBy(denominator);
     if (!stream.start(bytesPerPixel)) return std::nullopt;
     denominator = stream.shrinkDenominator();

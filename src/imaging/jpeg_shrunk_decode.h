@@ -44,6 +44,7 @@ private:
 // at least half a shrunk pixel of the picture and dropped when less, so
 // the region's proportions stay within half a shrunk pixel of the
 // picture's. Nothing when the decoder refuses the data, its size is not
-// the one given, or the memory cannot be had.
+// the one given, or the memory cannot be had. With toSrgb, colours convert
+// from the file's ICC profile as the shrunk rows come.
 std::optional<ShrunkJpegRows> decodeShrunkJpeg(ByteView data, std::int32_t width, std::int32_t height,
-                                               const PictureRegion& region, int denominator);
+                                               const PictureRegion& region, int denominator, bool toSrgb = true);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "support/jpeg_png_files.h"
+#include "support/metadata_files.h"
 #include "support/picture_reading.h"
 #include "tool_folder.h"
 
@@ -164,6 +165,48 @@ TEST_F(BatchShrink, EveryKindOfJpegIsReducedWithinTheBound) {
                 const Likeness likeness = likenessOf(read(shrunk + file), read(exact + file), 40);
                 EXPECT_GE(likeness.whole, 40) << folder << " " << kind.name << " " << fit;
                 EXPECT_GE(likeness.worstLine, 36) << folder << " " << kind.name << " " << fit;
+            }
+        }
+    }
+}
+
+// Photos that are to be turned upright or whose colours convert to sRGB,
+// as a phone or a camera writes them: the reduced decode gives the square
+// of the exact one whatever is kept as stored, turned and converted alike.
+TEST_F(BatchShrink, TurnedAndProfiledJpegsAreReducedWithinTheBound) {
+    using metadata_files::RgbSpace;
+    const struct {
+        const char* name;
+        std::uint16_t orientation;  // 0: no EXIF block
+        bool profiled;              // Display P3
+    } photos[] = {
+        {"p3", 0, true},        {"upright", 1, true},   {"turned", 6, false},
+        {"mirrored", 2, false}, {"turned-p3", 8, true}, {"upside-down", 3, true},
+    };
+    for (const auto& photo : photos) {
+        FileBytes jpeg = detailedJpeg(968, 712);
+        if (photo.profiled) jpeg = metadata_files::withJpegProfile(jpeg, metadata_files::rgbProfile(RgbSpace::DisplayP3));
+        if (photo.orientation != 0) {
+            jpeg = metadata_files::withJpegExif(jpeg, metadata_files::exifWithOrientation(photo.orientation, false));
+        }
+        write(std::string("in/") + photo.name + ".jpg", jpeg);
+    }
+    const std::vector<std::vector<std::string>> keptAsStored = {
+        {}, {"--keep-orientation"}, {"--keep-colours"}, {"--keep-colours", "--keep-orientation"}};
+    for (const auto& kept : keptAsStored) {
+        for (const char* fit : {"crop", "stretch", "pad"}) {
+            const std::string name = std::string(fit) + std::to_string(kept.size()) + (kept.empty() ? "" : kept[0]);
+            std::vector<std::string> exact = {"batch", "40", path("exact-" + name), path("in"), "--fit", fit, "--exact"};
+            std::vector<std::string> shrunk = {"batch", "40", path("shrunk-" + name), path("in"), "--fit", fit};
+            exact.insert(exact.end(), kept.begin(), kept.end());
+            shrunk.insert(shrunk.end(), kept.begin(), kept.end());
+            ASSERT_EQ(runTool(exact), 0);
+            ASSERT_EQ(runTool(shrunk), 0);
+            for (const auto& photo : photos) {
+                const std::string file = std::string("/") + photo.name + ".bmp";
+                const Likeness likeness = likenessOf(read("shrunk-" + name + file), read("exact-" + name + file), 40);
+                EXPECT_GE(likeness.whole, 40) << photo.name << " " << name;
+                EXPECT_GE(likeness.worstLine, 36) << photo.name << " " << name;
             }
         }
     }
