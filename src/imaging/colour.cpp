@@ -156,9 +156,10 @@ void SrgbConversion::convertInPieces(std::uint8_t* pixels, std::size_t count) co
 }
 
 void convertPictureToSrgb(Picture& picture, ByteView profile) {
-    const bool png = picture.kind == PictureKind::Png;
-    if (!png && picture.kind != PictureKind::Jpeg && picture.kind != PictureKind::Bmp) return;
-    const PixelLayout layout = png ? PixelLayout::Bgra : PixelLayout::Bgr;
+    const bool bgra =
+        picture.kind == PictureKind::Png || picture.kind == PictureKind::WebP || picture.kind == PictureKind::Tiff;
+    if (!bgra && picture.kind != PictureKind::Jpeg && picture.kind != PictureKind::Bmp) return;
+    const PixelLayout layout = bgra ? PixelLayout::Bgra : PixelLayout::Bgr;
     const std::optional<SrgbConversion> conversion = SrgbConversion::fromProfile(profile, layout);
     if (!conversion) return;
     conversion->convertInPieces(picture.pixels.data(), picture.pixels.size() / bytesPerPixelOf(layout));

@@ -44,7 +44,9 @@ std::size_t bytesPerPixelOf(PictureKind kind) {
     switch (kind) {
     case PictureKind::Jpeg:
     case PictureKind::Bmp: return 3;
-    case PictureKind::Png: return 4;
+    case PictureKind::Png:
+    case PictureKind::WebP:
+    case PictureKind::Tiff: return 4;
     default: return 0;
     }
 }
@@ -83,7 +85,8 @@ bool swapsSides(Orientation orientation) { return static_cast<int>(orientation) 
 bool turnUpright(Picture& picture, Orientation orientation) {
     const std::size_t bytesPerPixel = bytesPerPixelOf(picture.kind);
     if (orientation == Orientation::AsStored || bytesPerPixel == 0) return true;
-    const PackedLayout from{picture.width, picture.height, bytesPerPixel, picture.kind != PictureKind::Png};
+    const bool bottomRowFirst = picture.kind == PictureKind::Jpeg || picture.kind == PictureKind::Bmp;
+    const PackedLayout from{picture.width, picture.height, bytesPerPixel, bottomRowFirst};
     PackedLayout to = from;
     if (swapsSides(orientation)) {
         to.width = from.height;

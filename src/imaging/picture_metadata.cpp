@@ -7,6 +7,7 @@
 #include <zlib.h>
 
 #include "imaging/byte_reader.h"
+#include "imaging/decoders/decoders.h"
 #include "imaging/exif.h"
 #include "imaging/picture.h"
 #include "platform/memory.h"
@@ -206,6 +207,22 @@ Bytes pngProfile(ByteView file) {
     return inflateProfile(compressed);
 }
 
+// A WebP's EXIF chunk holds the TIFF structure; some writers put the
+// "Exif\0\0" of a JPEG segment before it.
+ByteView webpExif(ByteView file) {
+    const ByteView chunk = webpExifChunk(file);
+    const ByteView afterMark = exifOfJpegSegment(chunk);
+    return afterMark.empty() ? chunk : afterMark;
+}
+
+// A copy of a profile no larger than any real one; empty otherwise.
+Bytes boundedProfile(ByteView profile) {
+    if (profile.size > maxProfileBytes || !memoryCanHold(profile.size)) return {};
+    Bytes copy = Bytes::tryOfSize(profile.size);
+    if (!copy.empty()) std::memcpy(copy.data(), profile.data, profile.size);
+    return copy;
+}
+
 PictureKind kindOf(ByteView file) {
     if (file.size < 8) return PictureKind::None;
     return detectPictureKind(file);
@@ -217,6 +234,8 @@ Orientation storedOrientation(ByteView file) {
     switch (kindOf(file)) {
     case PictureKind::Jpeg: return readExifOrientation(jpegExif(file));
     case PictureKind::Png: return readExifOrientation(pngExif(file));
+    case PictureKind::WebP: return readExifOrientation(webpExif(file));
+    case PictureKind::Tiff: return orientationFromTag(tiffOrientationTag(file));
     default: return Orientation::AsStored;
     }
 }
@@ -225,6 +244,11 @@ Bytes embeddedProfile(ByteView file) {
     switch (kindOf(file)) {
     case PictureKind::Jpeg: return jpegProfile(file);
     case PictureKind::Png: return pngProfile(file);
+    case PictureKind::WebP: return boundedProfile(webpProfileChunk(file));
+    case PictureKind::Tiff: {
+        Bytes profile = tiffProfile(file);
+        return profile.size() <= maxProfileBytes ? std::move(profile) : Bytes();
+    }
     default: return {};
     }
 }

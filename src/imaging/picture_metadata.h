@@ -4,18 +4,21 @@
 // orientation and the ICC colour profile. Found by a walk of the file's
 // markers or chunks, apart from the decode, so that the size of a picture,
 // the choice of a streamed decode and the decode itself all read the same
-// answer. JPEG and PNG files are read; every other kind has neither.
+// answer. JPEG, PNG, WebP and TIFF files are read; every other kind has
+// neither.
 
 #include "app/byte_view.h"
 #include "app/bytes.h"
 #include "imaging/orientation.h"
 
-// The orientation the file's EXIF block gives: a JPEG's APP1 "Exif"
-// segment, a PNG's eXIf chunk; AsStored when there is none.
+// The orientation the file gives: the EXIF block of a JPEG's APP1 "Exif"
+// segment, a PNG's eXIf chunk or a WebP's EXIF chunk, or a TIFF's own
+// Orientation tag; AsStored when there is none.
 Orientation storedOrientation(ByteView file);
 
 // The ICC profile embedded in the file: a JPEG's APP2 "ICC_PROFILE"
-// segments joined in their numbered order, a PNG's iCCP chunk inflated.
+// segments joined in their numbered order, a PNG's iCCP chunk inflated, a
+// WebP's ICCP chunk, a TIFF's ICC profile tag.
 // Empty when there is none, when its pieces do not add up, or when it is
 // larger than any real profile. A PNG whose sRGB chunk or gamma libpng
 // already converts gives none, so that no colour is converted twice.

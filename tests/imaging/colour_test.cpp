@@ -11,6 +11,7 @@
 #include "imaging/picture.h"
 #include "support/jpeg_png_files.h"
 #include "support/metadata_files.h"
+#include "support/webp_tiff_files.h"
 
 namespace {
 
@@ -101,12 +102,26 @@ TEST(ColourProfiles, WideGamutPicturesConvertToTheColoursLittleCmsGives) {
         EXPECT_LE(largestDifference(converted, metadata_files::lcmsBgrToSrgb(profile, stored)), 1) << name << " JPEG";
         EXPECT_NE(converted, stored) << name << " JPEG";
 
-        const FileBytes png = metadata_files::withPngProfile(plainPng(), profile);
-        const std::vector<std::uint8_t> storedPng = pixelsOf(png, rawColours);
-        const std::vector<std::uint8_t> convertedPng = pixelsOf(png);
-        const std::vector<std::uint8_t> expectedPng = metadata_files::lcmsBgrToSrgb(profile, bgrOf(storedPng, 4));
-        EXPECT_LE(largestDifference(bgrOf(convertedPng, 4), expectedPng), 1) << name;
-        for (std::size_t i = 3; i < storedPng.size(); i += 4) ASSERT_EQ(convertedPng[i], storedPng[i]) << "alpha";
+        // Pictures of four bytes a pixel, their alpha kept.
+        const webp_tiff_files::RgbaPixels pattern = webp_tiff_files::rgbaPattern(40, 24, true);
+        webp_tiff_files::TiffDescription tiff = webp_tiff_files::rgbTiffOf(pattern);
+        tiff.profile = profile;
+        const struct {
+            const char* kind;
+            FileBytes file;
+        } withAlpha[] = {
+            {"PNG", metadata_files::withPngProfile(plainPng(), profile)},
+            {"WebP", webp_tiff_files::writeLosslessWebPWith(pattern, profile, {})},
+            {"TIFF", webp_tiff_files::writeTiff(tiff)},
+        };
+        for (const auto& [kind, file] : withAlpha) {
+            const std::vector<std::uint8_t> stored = pixelsOf(file, rawColours);
+            const std::vector<std::uint8_t> converted = pixelsOf(file);
+            const std::vector<std::uint8_t> expected = metadata_files::lcmsBgrToSrgb(profile, bgrOf(stored, 4));
+            EXPECT_LE(largestDifference(bgrOf(converted, 4), expected), 1) << name << " " << kind;
+            EXPECT_NE(converted, stored) << name << " " << kind;
+            for (std::size_t i = 3; i < stored.size(); i += 4) ASSERT_EQ(converted[i], stored[i]) << kind << " alpha";
+        }
     }
 }
 

@@ -17,6 +17,7 @@
 #include "imaging/resize.h"
 #include "support/jpeg_png_files.h"
 #include "support/metadata_files.h"
+#include "support/webp_tiff_files.h"
 
 namespace {
 
@@ -184,13 +185,36 @@ FileBytes taggedPng(int tag, bool bigEndian) {
     return metadata_files::withPngExif(pngOf(storedFor(tag)), metadata_files::exifWithOrientation(tag, bigEndian));
 }
 
+webp_tiff_files::RgbaPixels rgbaOf(const Grid& grid) {
+    webp_tiff_files::RgbaPixels pixels{grid.width * blockSize, grid.height * blockSize, {}};
+    const std::vector<std::uint8_t> rgb = rgbSamples(grid);
+    for (std::size_t i = 0; i < rgb.size(); i += 3) pixels.samples.insert(pixels.samples.end(), {rgb[i], rgb[i + 1], rgb[i + 2], 255});
+    return pixels;
+}
+
+// Some writers put a JPEG segment's "Exif\0\0" before a WebP's EXIF block:
+// the big-endian blocks carry it.
+FileBytes taggedWebP(int tag, bool bigEndian) {
+    FileBytes exif = metadata_files::exifWithOrientation(tag, bigEndian);
+    if (bigEndian) exif.insert(exif.begin(), {'E', 'x', 'i', 'f', 0, 0});
+    return webp_tiff_files::writeLosslessWebPWith(rgbaOf(storedFor(tag)), {}, exif);
+}
+
+// A TIFF carries the orientation as a tag of its own.
+FileBytes taggedTiff(int tag, bool bigEndian) {
+    webp_tiff_files::TiffDescription description = webp_tiff_files::rgbTiffOf(rgbaOf(storedFor(tag)));
+    description.orientation = static_cast<std::uint16_t>(tag);
+    description.bigEndian = bigEndian;
+    return webp_tiff_files::writeTiff(description);
+}
+
 // The colour of the picture's pixel in the middle of block (x, y).
 std::uint32_t blockColour(const Picture& picture, std::int32_t x, std::int32_t y) {
     const std::int32_t px = x * blockSize + blockSize / 2;
     const std::int32_t py = y * blockSize + blockSize / 2;
-    const bool png = picture.kind == PictureKind::Png;
-    const std::size_t bytesPerPixel = png ? 4 : 3;
-    const std::int32_t row = png ? py : picture.height - 1 - py;
+    const bool topRowFirst = picture.kind != PictureKind::Jpeg;
+    const std::size_t bytesPerPixel = topRowFirst ? 4 : 3;
+    const std::int32_t row = topRowFirst ? py : picture.height - 1 - py;
     const std::uint8_t* p = picture.pixels.data() + (std::size_t(row) * picture.width + px) * bytesPerPixel;
     return std::uint32_t(p[2]) << 16 | std::uint32_t(p[1]) << 8 | p[0];
 }
@@ -213,11 +237,12 @@ void expectUpright(const Picture& picture, const std::string& name) {
     }
 }
 
-TEST(Orientation, EveryTagDecodesToTheUprightPictureAsJpegAndPng) {
+TEST(Orientation, EveryTagDecodesToTheUprightPictureInEachFormat) {
     for (int tag = 1; tag <= 8; ++tag) {
         for (const bool bigEndian : {false, true}) {
             const std::string name = "tag " + std::to_string(tag) + (bigEndian ? " MM" : " II");
-            for (const FileBytes& file : {taggedJpeg(tag, bigEndian), taggedPng(tag, bigEndian)}) {
+            for (const FileBytes& file : {taggedJpeg(tag, bigEndian), taggedPng(tag, bigEndian),
+                                          taggedWebP(tag, bigEndian), taggedTiff(tag, bigEndian)}) {
                 const std::unique_ptr<Picture> picture = decodePicture(viewOf(file));
                 ASSERT_TRUE(picture) << name;
                 expectUpright(*picture, name);

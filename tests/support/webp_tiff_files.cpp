@@ -76,6 +76,15 @@ void appendChunk(FileBytes& out, const char* type, const FileBytes& payload) {
     if (payload.size() % 2 != 0) out.push_back(0);
 }
 
+// The file of a WebP's chunks.
+FileBytes riffOf(const FileBytes& chunks) {
+    FileBytes file = {'R', 'I', 'F', 'F'};
+    put32(file, static_cast<std::uint32_t>(4 + chunks.size()));
+    file.insert(file.end(), {'W', 'E', 'B', 'P'});
+    file.insert(file.end(), chunks.begin(), chunks.end());
+    return file;
+}
+
 }  // namespace
 
 FileBytes writeLosslessWebP(const RgbaPixels& pixels) { return encodeWebP(pixels, true, 100); }
@@ -108,11 +117,22 @@ FileBytes writeAnimatedWebP(const std::vector<RgbaPixels>& frames) {
         payload.insert(payload.end(), still.begin() + 12, still.end());  // its chunks, without the RIFF header
         appendChunk(chunks, "ANMF", payload);
     }
-    FileBytes file = {'R', 'I', 'F', 'F'};
-    put32(file, static_cast<std::uint32_t>(4 + chunks.size()));
-    file.insert(file.end(), {'W', 'E', 'B', 'P'});
-    file.insert(file.end(), chunks.begin(), chunks.end());
-    return file;
+    return riffOf(chunks);
+}
+
+FileBytes writeLosslessWebPWith(const RgbaPixels& pixels, const FileBytes& profile, const FileBytes& exif) {
+    FileBytes chunks;
+    FileBytes header;
+    header.push_back(0x10 | (profile.empty() ? 0 : 0x20) | (exif.empty() ? 0 : 0x08));  // alpha, ICC, EXIF
+    put24(header, 0);
+    put24(header, static_cast<std::uint32_t>(pixels.width - 1));
+    put24(header, static_cast<std::uint32_t>(pixels.height - 1));
+    appendChunk(chunks, "VP8X", header);
+    if (!profile.empty()) appendChunk(chunks, "ICCP", profile);
+    const FileBytes still = writeLosslessWebP(pixels);
+    chunks.insert(chunks.end(), still.begin() + 12, still.end());  // its chunks, without the RIFF header
+    if (!exif.empty()) appendChunk(chunks, "EXIF", exif);
+    return riffOf(chunks);
 }
 
 // ---------------------------------------------------------------- TIFF
@@ -248,7 +268,10 @@ FileBytes writeTiff(const TiffDescription& d) {
         TIFFSetField(t, TIFFTAG_PHOTOMETRIC, photometricOf(d.colours));
         TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
         TIFFSetField(t, TIFFTAG_COMPRESSION, compressionOf(d.compression));
-        TIFFSetField(t, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
+        TIFFSetField(t, TIFFTAG_ORIENTATION, d.orientation);
+        if (!d.profile.empty()) {
+            TIFFSetField(t, TIFFTAG_ICCPROFILE, std::uint32_t(d.profile.size()), d.profile.data());
+        }
         if (d.colours == TiffColours::GreyAlpha || d.colours == TiffColours::Rgba) {
             const std::uint16_t extra[] = {EXTRASAMPLE_UNASSALPHA};
             TIFFSetField(t, TIFFTAG_EXTRASAMPLES, 1, extra);

@@ -33,6 +33,11 @@ FileBytes writeLossyWebP(const RgbaPixels& pixels, int quality);
 // the whole canvas, shown for 100 ms, and replaces what was there.
 FileBytes writeAnimatedWebP(const std::vector<RgbaPixels>& frames);
 
+// A lossless still in the extended layout, with an ICCP chunk holding the
+// profile before the image and an EXIF chunk holding the block after it;
+// an empty one is left out.
+FileBytes writeLosslessWebPWith(const RgbaPixels& pixels, const FileBytes& profile, const FileBytes& exif);
+
 // ---------------------------------------------------------------- TIFF
 
 enum class TiffColours { Grey, GreyAlpha, Rgb, Rgba, Palette };
@@ -52,6 +57,8 @@ struct TiffDescription {
     std::vector<std::uint8_t> samples;
     // For a palette: 256 red, green, blue entries.
     std::vector<std::uint8_t> palette;
+    std::uint16_t orientation = 1;       // the Orientation tag
+    std::vector<std::uint8_t> profile;   // an ICC profile tag, unless empty
 };
 
 int tiffChannels(TiffColours colours);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 
 #include "app/byte_view.h"
@@ -28,3 +29,12 @@ std::optional<Picture> decodeTiff(ByteView data);
 // before any pixel is decoded.
 std::optional<PictureSize> readWebPSize(ByteView data);
 std::optional<PictureSize> readTiffSize(ByteView data);
+
+// What a WebP says beside its pixels: the payload of its EXIF chunk and of
+// its ICCP chunk, each a view into data; empty when there is none.
+ByteView webpExifChunk(ByteView data);
+ByteView webpProfileChunk(ByteView data);
+// What a TIFF's first page says beside its pixels: its Orientation tag (1,
+// as stored, when it has none) and its ICC profile tag (empty when none).
+std::uint32_t tiffOrientationTag(ByteView data);
+Bytes tiffProfile(ByteView data);

@@ -2,9 +2,10 @@
 // the library reads (RGB, grey, palette, 1 to 16 bits a sample, strips or
 // tiles, LZW, Deflate, PackBits, JPEG and the others it was built with),
 // turned by its RGBA interface into 8-bit blue, green, red and straight
-// alpha, top row first. The file is read from memory through callbacks
-// that stay within the data; the library's messages go nowhere, and its
-// failures come back as results.
+// alpha, its rows as stored: the Orientation tag is left to the caller.
+// The file is read from memory through callbacks that stay within the
+// data; the library's messages go nowhere, and its failures come back as
+// results.
 
 #include <cstdarg>
 #include <cstddef>
@@ -176,6 +177,27 @@ std::optional<PictureSize> readTiffSize(ByteView data) {
     return firstPageSize(tiff.get());
 }
 
+std::uint32_t tiffOrientationTag(ByteView data) {
+    MemoryFile file{data};
+    const Tiff tiff = openTiff(file);
+    std::uint16_t orientation = ORIENTATION_TOPLEFT;
+    if (tiff) TIFFGetField(tiff.get(), TIFFTAG_ORIENTATION, &orientation);
+    return orientation;
+}
+
+// The tag's values belong to the library until the file is closed.
+Bytes tiffProfile(ByteView data) {
+    MemoryFile file{data};
+    const Tiff tiff = openTiff(file);
+    std::uint32_t size = 0;
+    void* profile = nullptr;
+    if (!tiff || TIFFGetField(tiff.get(), TIFFTAG_ICCPROFILE, &size, &profile) != 1 || profile == nullptr) return {};
+    if (!memoryCanHold(size)) return {};
+    Bytes copy = Bytes::tryOfSize(size);
+    if (!copy.empty()) std::memcpy(copy.data(), profile, size);
+    return copy;
+}
+
 std::optional<Picture> decodeTiff(ByteView data) {
     MemoryFile file{data};
     const Tiff tiff = openTiff(file);
@@ -187,7 +209,9 @@ std::optional<Picture> decodeTiff(ByteView data) {
 
     RgbaImage rgba;
     if (!rgba.begin(tiff.get())) return std::nullopt;
-    rgba.image().req_orientation = ORIENTATION_TOPLEFT;
+    // The pixels as stored: the orientation is turned where every
+    // picture's is, or kept when asked.
+    rgba.image().req_orientation = rgba.image().orientation;
     const std::size_t bytes = std::size_t(width) * height * bytesPerPixel;
     if (!memoryCanHold(bytes)) return std::nullopt;
     Bytes pixels = Bytes::tryOfSize(bytes);

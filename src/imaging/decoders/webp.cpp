@@ -25,6 +25,11 @@ struct AnimDecoderDeleter {
 };
 using AnimDecoder = std::unique_ptr<WebPAnimDecoder, AnimDecoderDeleter>;
 
+struct DemuxerDeleter {
+    void operator()(WebPDemuxer* demuxer) const { WebPDemuxDelete(demuxer); }
+};
+using Demuxer = std::unique_ptr<WebPDemuxer, DemuxerDeleter>;
+
 // The buffer of a width x height picture, or an empty one when the size is
 // refused or the memory is not there.
 Bytes pixelBuffer(int width, int height) {
@@ -69,7 +74,24 @@ bool decodeFirstFrame(ByteView data, Bytes& pixels) {
     return true;
 }
 
+// The payload of the file's first chunk of the four-character type, a view
+// into data: the demuxer points into the data rather than copying it.
+ByteView chunkPayload(ByteView data, const char* type) {
+    const WebPData webpData{data.data, data.size};
+    const Demuxer demuxer(WebPDemux(&webpData));
+    if (!demuxer) return {};
+    WebPChunkIterator chunk;
+    if (WebPDemuxGetChunk(demuxer.get(), type, 1, &chunk) == 0) return {};
+    const ByteView payload{chunk.chunk.bytes, chunk.chunk.size};
+    WebPDemuxReleaseChunkIterator(&chunk);
+    return payload;
+}
+
 }  // namespace
+
+ByteView webpExifChunk(ByteView data) { return chunkPayload(data, "EXIF"); }
+
+ByteView webpProfileChunk(ByteView data) { return chunkPayload(data, "ICCP"); }
 
 std::optional<PictureSize> readWebPSize(ByteView data) {
     int width = 0;
