@@ -12,7 +12,6 @@
 #include "drag_and_drop.h"
 #include "picture_fixtures.h"
 #include "running_program.h"
-#include "support/jpeg_png_files.h"
 #include "support/metadata_files.h"
 #include "support/webp_tiff_files.h"
 #include "window/description.h"
@@ -63,23 +62,9 @@ bool nearColour(std::uint32_t rgb, std::uint32_t expected) {
     return true;
 }
 
-// A phone's portrait photo: 200 x 100 pixels stored, red on the left and
-// blue on the right, and an orientation tag that turns it a quarter
-// clockwise. The preview shows it 100 x 200, red above blue.
+// A phone's portrait photo, stored on its side, shows upright.
 TEST(QtDrops, APortraitPhotoShowsUpright) {
-    constexpr int storedWidth = 200;
-    constexpr int storedHeight = 100;
-    jpeg_png_files::JpegDescription description;
-    description.width = storedWidth;
-    description.height = storedHeight;
-    for (int y = 0; y < storedHeight; ++y) {
-        for (int x = 0; x < storedWidth; ++x) {
-            const std::uint8_t red = x < storedWidth / 2 ? 0xFF : 0;
-            description.samples.insert(description.samples.end(), {red, 0, std::uint8_t(0xFF - red)});
-        }
-    }
-    const jpeg_png_files::FileBytes photo = metadata_files::withJpegExif(
-        jpeg_png_files::writeJpeg(description), metadata_files::exifWithOrientation(6, false));
+    const metadata_files::FileBytes photo = metadata_files::portraitPhoto();
     runProgram([&photo](RunningProgram& program) {
         PictureFolder folder;
         const auto data = fileDrag({folder.write(QStringLiteral("portrait.jpg"), photo)});

@@ -112,6 +112,19 @@ FileBytes withJpegExif(const FileBytes& jpeg, const FileBytes& exif) {
     return withJpegSegment(jpeg, 0xE1, payload);
 }
 
+FileBytes portraitPhoto() {
+    jpeg_png_files::JpegDescription description;
+    description.width = 200;
+    description.height = 100;
+    for (int y = 0; y < description.height; ++y) {
+        for (int x = 0; x < description.width; ++x) {
+            const std::uint8_t red = x < description.width / 2 ? 0xFF : 0;
+            description.samples.insert(description.samples.end(), {red, 0, std::uint8_t(0xFF - red)});
+        }
+    }
+    return withJpegExif(jpeg_png_files::writeJpeg(description), exifWithOrientation(6, false));
+}
+
 FileBytes jpegProfilePiece(const FileBytes& piece, std::size_t number, std::size_t count) {
     FileBytes payload{'I', 'C', 'C', '_', 'P', 'R', 'O', 'F', 'I', 'L', 'E', 0};
     payload.push_back(static_cast<std::uint8_t>(number));

@@ -22,6 +22,10 @@ FileBytes exifWithOrientation(std::uint16_t value, bool bigEndian);
 FileBytes withJpegSegment(const FileBytes& jpeg, std::uint8_t marker, const FileBytes& payload);
 // An APP1 "Exif" segment holding the block.
 FileBytes withJpegExif(const FileBytes& jpeg, const FileBytes& exif);
+// A phone's portrait photo as phones store it: a 200 x 100 JPEG, red on the
+// left and blue on the right, whose orientation tag (6) turns it a quarter
+// clockwise, to stand 100 x 200 with red above blue.
+FileBytes portraitPhoto();
 // The payload of an APP2 "ICC_PROFILE" segment: a piece of a profile,
 // numbered from 1 of count.
 FileBytes jpegProfilePiece(const FileBytes& piece, std::size_t number, std::size_t count);

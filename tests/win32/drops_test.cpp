@@ -3,7 +3,10 @@
 // they land on, under names of any alphabet; text and drops with Ctrl and
 // Shift held deliver nothing, and every drop is refused to its source.
 
+#include <cstdlib>
+
 #include "support/gif_pcx_files.h"
+#include "support/metadata_files.h"
 #include "window_input.h"
 #include "window_test.h"
 
@@ -26,6 +29,15 @@ protected:
         return waitUntil([&] { return previewColour(x, y) == colour; });
     }
 };
+
+// Within a few levels in each channel, as lossy coding leaves a colour.
+bool nearColour(std::uint32_t rgb, std::uint32_t expected) {
+    for (int shift = 0; shift < 24; shift += 8) {
+        const int difference = int(rgb >> shift & 0xFF) - int(expected >> shift & 0xFF);
+        if (std::abs(difference) > 12) return false;
+    }
+    return true;
+}
 
 // Every drop is refused, so the source never deletes what it moved.
 void expectRefused(DWORD effect) { EXPECT_EQ(effect, static_cast<DWORD>(DROPEFFECT_NONE)); }
@@ -74,6 +86,17 @@ TEST_F(WindowDrops, DroppedGifPlaysItsFrames) {
     EXPECT_TRUE(previewShows(red));
     EXPECT_TRUE(previewShows(blue));
     EXPECT_TRUE(previewShows(red));
+}
+
+// A phone's portrait photo, stored 200 x 100 on its side, stands 100 x 200
+// in the middle of the preview, red above blue, with green either side.
+TEST_F(WindowDrops, APortraitPhotoShowsUpright) {
+    const std::wstring photo = folder.write(L"portrait.jpg", metadata_files::portraitPhoto());
+    expectRefused(dropOnPreview({photo}));
+    EXPECT_TRUE(waitUntil([&] { return nearColour(previewColour(previewMiddle, previewMiddle - 80), 0xFF0000); }));
+    EXPECT_TRUE(nearColour(previewColour(previewMiddle, previewMiddle + 80), 0x0000FF));
+    EXPECT_EQ(previewColour(previewMiddle - 70, previewMiddle), previewGreen);
+    EXPECT_EQ(previewColour(previewMiddle + 70, previewMiddle), previewGreen);
 }
 
 // Three names joined are no file: the preview is cleared.
