@@ -30,6 +30,14 @@ struct DemuxerDeleter {
 };
 using Demuxer = std::unique_ptr<WebPDemuxer, DemuxerDeleter>;
 
+// What the file's headers say, as the library reads them: the size (an
+// animation's canvas) and whether it is animated.
+std::optional<WebPBitstreamFeatures> readFeatures(ByteView data) {
+    WebPBitstreamFeatures features;
+    if (WebPGetFeatures(data.data, data.size, &features) != VP8_STATUS_OK) return std::nullopt;
+    return features;
+}
+
 // The buffer of a width x height picture, or an empty one when the size is
 // refused or the memory is not there.
 Bytes pixelBuffer(int width, int height) {
@@ -94,25 +102,24 @@ ByteView webpExifChunk(ByteView data) { return chunkPayload(data, "EXIF"); }
 ByteView webpProfileChunk(ByteView data) { return chunkPayload(data, "ICCP"); }
 
 std::optional<PictureSize> readWebPSize(ByteView data) {
-    int width = 0;
-    int height = 0;
-    if (WebPGetInfo(data.data, data.size, &width, &height) == 0) return std::nullopt;
-    return PictureSize{width, height};
+    const std::optional<WebPBitstreamFeatures> features = readFeatures(data);
+    if (!features) return std::nullopt;
+    return PictureSize{features->width, features->height};
 }
 
 std::optional<Picture> decodeWebP(ByteView data) {
-    WebPBitstreamFeatures features;
-    if (WebPGetFeatures(data.data, data.size, &features) != VP8_STATUS_OK) return std::nullopt;
-    Bytes pixels = pixelBuffer(features.width, features.height);
+    const std::optional<WebPBitstreamFeatures> features = readFeatures(data);
+    if (!features) return std::nullopt;
+    Bytes pixels = pixelBuffer(features->width, features->height);
     if (pixels.empty()) return std::nullopt;
-    const bool decoded = features.has_animation != 0 ? decodeFirstFrame(data, pixels)
-                                                     : decodeStill(data, pixels, features.width);
+    const bool decoded = features->has_animation != 0 ? decodeFirstFrame(data, pixels)
+                                                      : decodeStill(data, pixels, features->width);
     if (!decoded) return std::nullopt;
 
     Picture picture;
     picture.kind = PictureKind::WebP;
-    picture.width = features.width;
-    picture.height = features.height;
+    picture.width = features->width;
+    picture.height = features->height;
     picture.pixels = std::move(pixels);
     return picture;
 }
