@@ -42,6 +42,9 @@ std::optional<PictureSize> readPcxSize(ByteView data);
 std::optional<PictureSize> readWebPSize(ByteView data);
 std::optional<PictureSize> readTiffSize(ByteView data);
 
+// Whether a WebP file's header announces an animation.
+bool isAnimatedWebP(ByteView data);
+
 // What a WebP says beside its pixels: the payload of its EXIF chunk and of
 // its ICCP chunk, each a view into data; empty when there is none.
 ByteView webpExifChunk(ByteView data);
