@@ -1,4 +1,4 @@
-// Feeds arbitrary bytes to the bitmap file decoder.
+// Feeds arbitrary bytes to the bitmap file decoder and its size reader.
 
 #include <cstddef>
 #include <cstdint>
@@ -6,6 +6,7 @@
 #include "imaging/decoders/decoders.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    readBmpSize(ByteView{data, size});
     decodeBmp(ByteView{data, size});
     return 0;
 }

@@ -1,5 +1,6 @@
-// Feeds arbitrary bytes to the GIF decoder: it must neither crash, read
-// outside the data, hang nor allocate beyond the picture limit.
+// Feeds arbitrary bytes to the GIF decoder and its size reader: they must
+// neither crash, read outside the data, hang nor allocate beyond the
+// picture limit.
 
 #include <cstddef>
 #include <cstdint>
@@ -7,6 +8,7 @@
 #include "imaging/decoders/decoders.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    readGifSize(ByteView{data, size});
     decodeGif(ByteView{data, size});
     return 0;
 }

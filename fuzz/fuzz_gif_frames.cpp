@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "window/gif_frames.h"
-#include "window/gif_player.h"
+#include "window/gif_animation.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::optional<GifAnimation> animation = readGifFrames(ByteView{data, size});

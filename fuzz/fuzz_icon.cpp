@@ -1,5 +1,6 @@
-// Feeds arbitrary bytes to the icon and cursor decoder, and draws what it
-// makes, scaled both ways, so the icon object's invariants are exercised too.
+// Feeds arbitrary bytes to the icon and cursor decoder and its size reader,
+// and draws what the decoder makes, scaled both ways, so the icon object's
+// invariants are exercised too.
 
 #include <cstddef>
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include "imaging/raster.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    readIconFileSize(ByteView{data, size});
     const std::optional<Picture> picture = decodeIconFile(ByteView{data, size});
     if (!picture || !picture->icon) return 0;
     std::optional<Raster> target = Raster::create(24, 24);

@@ -1,5 +1,5 @@
-// Any bytes through the JPEG decoder, whole and as the rows the square
-// draws while decoding.
+// Any bytes through the JPEG size reader and the decoder, whole and as the
+// rows the square draws while decoding.
 
 #include <cstddef>
 #include <cstdint>
@@ -9,6 +9,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const ByteView bytes{data, size};
+    readJpegSize(bytes);
     decodeJpeg(bytes);
     JpegRowSource rows(bytes);
     if (rows.start()) {

@@ -13,11 +13,12 @@
 
 namespace {
 
-// What the preview gets of a dropped file: a GIF's bytes, which the preview
-// plays, or the picture the file holds, decoded once for the preview and
-// kept for the squares to come. Neither when the file holds no picture.
+// What the preview gets of a dropped file: the bytes of an animation (a GIF
+// or an animated WebP), which the preview plays, or the picture the file
+// holds, decoded once for the preview and kept for the squares to come.
+// Neither when the file holds no picture.
 struct DroppedPicture {
-    Bytes gifBytes;
+    Bytes animationBytes;
     DecodedPicture picture;
 };
 
@@ -25,7 +26,7 @@ DroppedPicture openDroppedPicture(const Text& path) {
     if (path.empty()) return {};
     std::optional<IdentifiedFile> file = readIdentifiedFile(path.c_str());
     if (!file) return {};
-    if (holdsGif(file->bytes.view())) return {std::move(file->bytes), nullptr};
+    if (holdsAnimation(file->bytes.view())) return {std::move(file->bytes), nullptr};
     DecodedPicture picture = decodePicture(file->bytes.view());
     if (picture && file->identity) keepDecodedSource(path, *file->identity, picture);
     return {Bytes(), std::move(picture)};
@@ -44,7 +45,7 @@ void acceptDroppedFile(const Text& paths) {
     if (dropped.picture) {
         writeProperty(control_names::preview, property::picture, dropped.picture);
     } else {
-        writeProperty(control_names::preview, property::picture, dropped.gifBytes.view());
+        writeProperty(control_names::preview, property::picture, dropped.animationBytes.view());
     }
 }
 

@@ -1,5 +1,6 @@
 #include <cstring>
 
+#include "imaging/decoders/decoders.h"
 #include "imaging/picture.h"
 
 namespace {
@@ -40,7 +41,12 @@ PictureKind detectPictureKind(ByteView first) {
     return PictureKind::None;
 }
 
-bool holdsGif(ByteView bytes) {
+bool holdsAnimation(ByteView bytes) {
     constexpr std::size_t signatureLength = 8;
-    return bytes.size >= signatureLength && detectPictureKind({bytes.data, signatureLength}) == PictureKind::Gif;
+    if (bytes.size < signatureLength) return false;
+    switch (detectPictureKind(bytes)) {
+    case PictureKind::Gif: return true;
+    case PictureKind::WebP: return isAnimatedWebP(bytes);
+    default: return false;
+    }
 }

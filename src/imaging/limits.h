@@ -12,6 +12,12 @@
 #endif
 inline constexpr std::int64_t maxPicturePixels = SQUAREPIC_MAX_PICTURE_PIXELS;
 
+// The most frames an animation may have, in the preview's player: each
+// costs an entry of index, some dozens of bytes, however few bytes of file
+// it takes. A GIF ends with the frames before; a WebP beyond it is not
+// played.
+inline constexpr std::size_t maxAnimationFrames = 16384;
+
 // Whether a width x height picture is positive and within maxPicturePixels.
 inline bool isAcceptedPictureSize(std::int64_t width, std::int64_t height) {
     return width > 0 && height > 0 && width <= maxPicturePixels && height <= maxPicturePixels &&

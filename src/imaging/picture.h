@@ -54,9 +54,10 @@ using PictureHandle = std::uint32_t;
 // six bytes are no picture.
 PictureKind detectPictureKind(ByteView firstBytes);
 
-// Whether a picture file's bytes hold a GIF, recognised from the first
-// eight bytes as decoding recognises pictures.
-bool holdsGif(ByteView bytes);
+// Whether a picture file's bytes hold an animation for the preview's
+// player: any GIF, recognised from the first eight bytes as decoding
+// recognises pictures, and a WebP whose header announces an animation.
+bool holdsAnimation(ByteView bytes);
 
 // Decodes a picture file (path in UTF-8) or a block of picture bytes and
 // registers it; 0 on any failure.

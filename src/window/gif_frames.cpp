@@ -180,7 +180,7 @@ std::optional<GifAnimation> readGifFrames(ByteView data) {
     animation.width = screen->width;
     animation.height = screen->height;
     std::int64_t pixelsLeft = maxGifAnimationPixels;
-    while (animation.frames.size() < maxGifFrames) {
+    while (animation.frames.size() < maxAnimationFrames) {
         std::optional<GifFrame> frame = readNextFrame(data, reader, *screen, pixelsLeft);
         if (!frame) break;
         animation.frames.push_back(*frame);

@@ -47,11 +47,10 @@ struct GifAnimation {
     std::vector<GifFrame> frames;  // never empty
 };
 
-// Limits on what one animation may ask for. The frame count keeps the index
-// small: a frame takes a dozen bytes of file but some sixty of index. The
-// pixel limit bounds the work of one round through all frames: together the
-// frames may not hold more pixels than the largest still picture.
-inline constexpr std::size_t maxGifFrames = 16384;
+// The pixel limit bounds the work of one round through all frames, whose
+// code streams are all checked up front: together the frames may not hold
+// more pixels than the largest still picture. The frame count is held to
+// maxAnimationFrames.
 inline constexpr std::int64_t maxGifAnimationPixels = maxPicturePixels;
 
 // Indexes the frames of a GIF file, checking each frame's code stream on the

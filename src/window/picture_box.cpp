@@ -6,6 +6,8 @@
 #include "app/bytes.h"
 #include "imaging/render_picture.h"
 #include "imaging/stretch.h"
+#include "window/gif_animation.h"
+#include "window/webp_animation_frames.h"
 
 Placement fitPlacement(std::int32_t clientWidth, std::int32_t clientHeight, std::int32_t pictureWidth,
                        std::int32_t pictureHeight) {
@@ -31,6 +33,18 @@ Placement fitPlacement(std::int32_t clientWidth, std::int32_t clientHeight, std:
     return place;
 }
 
+namespace {
+
+// The frames of the animation bytes hold, composed on the box's background.
+std::unique_ptr<AnimationFrames> animationFrames(ByteView bytes) {
+    if (detectPictureKind(bytes) == PictureKind::WebP) {
+        return WebPAnimationFrames::create(Bytes::copyOf(bytes), PictureBox::backgroundColour);
+    }
+    return GifAnimationFrames::create(Bytes::copyOf(bytes), PictureBox::backgroundColour);
+}
+
+}  // namespace
+
 // The player goes first: its thread must have ended before the box is gone.
 PictureBox::~PictureBox() { player_.reset(); }
 
@@ -44,9 +58,8 @@ void PictureBox::setPicture(ByteView bytes) {
     // the player's bytes and surface go.
     player_.reset();
     picture_.reset();
-    // Exactly the bytes that would decode as a still GIF go to the player.
-    if (holdsGif(bytes)) {
-        player_ = GifPlayer::create(Bytes::copyOf(bytes), backgroundColour, [this] { requestRepaint(); });
+    if (holdsAnimation(bytes)) {
+        player_ = AnimationPlayer::create(animationFrames(bytes), [this] { requestRepaint(); });
     } else if (!bytes.empty()) {
         // The decoded picture keeps all it shows; the bytes are not needed
         // after decoding, so no copy of them is kept.
@@ -78,7 +91,7 @@ void PictureBox::paintPicture(Raster& client, const Placement& place) {
 }
 
 void PictureBox::paintAnimation(Raster& client, const Placement& place) {
-    player_->drawSurface(client, place.x, place.y, place.width, place.height, stretchQuality());
+    player_->drawShown(client, place.x, place.y, place.width, place.height, stretchQuality());
     player_->start();
 }
 

@@ -3,7 +3,7 @@
 // The preview picture box: a 420 x 420 control with a one-pixel sunken
 // edge, so a 418 x 418 client area on a green background. It shows the
 // picture its bytes hold, fitted into the client area and never enlarged,
-// and plays a GIF's frames. It paints itself into a raster that a front end
+// and plays the frames of a GIF or an animated WebP. It paints itself into a raster that a front end
 // puts on the screen.
 
 #include <cstdint>
@@ -14,7 +14,7 @@
 #include "app/byte_view.h"
 #include "imaging/picture.h"
 #include "imaging/raster.h"
-#include "window/gif_player.h"
+#include "window/animation_player.h"
 
 // Where a picture is drawn in the client area and at what size.
 struct Placement {
@@ -55,11 +55,12 @@ public:
 
     // Shows the picture that bytes hold: any running animation is stopped
     // first, and its thread has ended before anything of it is released. A
-    // GIF goes to the animation player; empty, unrecognised or undecodable
-    // bytes leave the box without a picture. Asks for a repaint.
+    // GIF or an animated WebP goes to the animation player; empty,
+    // unrecognised or undecodable bytes leave the box without a picture.
+    // Asks for a repaint.
     void setPicture(ByteView bytes);
     // Shows a picture decoded from a picture file's bytes, as setPicture
-    // shows those bytes when they hold no GIF; null leaves the box without
+    // shows those bytes when they hold no animation; null leaves the box without
     // a picture. The box shares the picture with whoever decoded it.
     void setDecodedPicture(std::shared_ptr<const Picture> picture);
     bool hasPicture() const { return picture_ != nullptr || player_ != nullptr; }
@@ -74,7 +75,7 @@ private:
     void paintAnimation(Raster& client, const Placement& place);
 
     std::shared_ptr<const Picture> picture_;
-    std::unique_ptr<GifPlayer> player_;
+    std::unique_ptr<AnimationPlayer> player_;
 
     std::mutex repaintLock_;
     RepaintRequest repaintRequest_;  // guarded by repaintLock_

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "imaging/picture.h"
+#include "support/gif_pcx_files.h"
+#include "support/webp_tiff_files.h"
 
 namespace {
 
@@ -41,6 +43,28 @@ TEST(DetectPictureKind, ReadsTheFirstBytes) {
         {"hello, world", PictureKind::None},
     };
     for (const auto& c : cases) EXPECT_EQ(detect(c.bytes), c.kind) << c.bytes;
+}
+
+TEST(HoldsAnimation, EveryGifAndAnAnimatedWebP) {
+    using webp_tiff_files::rgbaPattern;
+    const std::vector<std::uint8_t> oneFrameGif =
+        gif_pcx_files::GifWriter(2, 2, gif_pcx_files::primary::colourTable)
+            .image(gif_pcx_files::solidImage(2, 2, 1))
+            .trailer()
+            .bytes();
+    const struct {
+        const char* name;
+        std::vector<std::uint8_t> file;
+        bool animation;
+    } cases[] = {
+        {"a GIF of one frame", oneFrameGif, true},
+        {"a GIF's signature alone", {'G', 'I', 'F', '8', '9', 'a', 0, 0}, true},
+        {"seven bytes of a GIF", {'G', 'I', 'F', '8', '9', 'a', 0}, false},
+        {"an animated WebP", webp_tiff_files::writeAnimatedWebP({rgbaPattern(4, 4, false)}), true},
+        {"a still WebP", webp_tiff_files::writeLosslessWebP(rgbaPattern(4, 4, true)), false},
+        {"a PNG", {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'}, false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(holdsAnimation({c.file.data(), c.file.size()}), c.animation) << c.name;
 }
 
 }  // namespace

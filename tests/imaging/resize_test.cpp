@@ -16,6 +16,7 @@
 #include "support/bmp_icon_files.h"
 #include "support/jpeg_png_files.h"
 #include "support/picture_reading.h"
+#include "support/webp_tiff_files.h"
 
 namespace {
 
@@ -153,6 +154,20 @@ TEST_F(ResizeToSquare, GivesAPlainSquareForAJpegThatCannotBeDecoded) {
     for (std::int32_t y = 0; y < 12; y += 5) {
         for (std::int32_t x = 0; x < 12; x += 5) EXPECT_EQ(bitmapPixel(outputImage().data(), x, y), 0xE0D0C0u);
     }
+}
+
+TEST_F(ResizeToSquare, SquaresAnAnimatedWebPFromItsFirstFrame) {
+    // The first frame's transparency composites onto white, as a still's does.
+    const webp_tiff_files::RgbaPixels first = webp_tiff_files::rgbaPattern(40, 30, true);
+    const webp_tiff_files::RgbaPixels second = webp_tiff_files::solidRgba(40, 30, 0, 0, 255);
+    const auto squareOf = [this](const char* name, const webp_tiff_files::FileBytes& file) {
+        EXPECT_TRUE(resizeToSquare(fileOf(name, file), 24)) << name;
+        const Bytes& square = outputImage();
+        return std::vector<std::uint8_t>(square.data(), square.data() + square.size());
+    };
+    const auto animated = squareOf("moving.webp", webp_tiff_files::writeAnimatedWebP({first, second}));
+    EXPECT_EQ(animated, squareOf("first.webp", webp_tiff_files::writeLosslessWebP(first)));
+    EXPECT_NE(animated, squareOf("second.webp", webp_tiff_files::writeLosslessWebP(second)));
 }
 
 TEST(WorkCanvas, LimitsItsSizeAndKeepsTheOldSurfaceTopLeft) {

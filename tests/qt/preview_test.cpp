@@ -1,6 +1,6 @@
 // The preview on the screen: the core's fit layout appears in the widget's
-// client area inside its edge, and a GIF animates until another picture
-// is dropped.
+// client area inside its edge, and a GIF or an animated WebP animates until
+// another picture is dropped.
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -8,6 +8,7 @@
 #include "drag_and_drop.h"
 #include "picture_fixtures.h"
 #include "running_program.h"
+#include "support/webp_tiff_files.h"
 #include "window/description.h"
 
 namespace {
@@ -83,6 +84,38 @@ TEST(QtPreview, AGifAnimatesUntilAnotherPictureIsDropped) {
         // in this span; none may replace the new picture.
         QTest::qWait(200);
         EXPECT_EQ(rgbAt(program.previewClient(), 209, 209), yellow);
+    });
+}
+
+// A 40 x 40 animation of two frames of 20 milliseconds: red all over, then
+// blue on the left half with the right half transparent.
+std::vector<std::uint8_t> redThenHalfBlueWebP() {
+    using webp_tiff_files::solidRgba;
+    webp_tiff_files::RgbaPixels halfBlue{40, 40, {}};
+    for (int i = 0; i < 40 * 40; ++i) {
+        const bool left = i % 40 < 20;
+        halfBlue.samples.insert(halfBlue.samples.end(), {0x20, 0x40, 0xFF, std::uint8_t(left ? 255 : 0)});
+    }
+    return webp_tiff_files::writeAnimatedWebP({{solidRgba(40, 40, 0xFF, 0, 0), 0, 0, 20}, {halfBlue, 0, 0, 20}},
+                                              40, 40);
+}
+
+TEST(QtPreview, AnAnimatedWebPAnimatesWithItsTransparencyOnTheBoxGreen) {
+    runProgram([](RunningProgram& program) {
+        PictureFolder folder;
+        dropFile(program, folder.write(QStringLiteral("moving.webp"), redThenHalfBlueWebP()));
+        // The picture spans 189 to 228 across the client area.
+        const auto becomes = [&program](std::uint32_t left, std::uint32_t right) {
+            return QTest::qWaitFor(
+                [&] {
+                    const QImage client = program.previewClient();
+                    return rgbAt(client, 199, 209) == left && rgbAt(client, 219, 209) == right;
+                },
+                10000);
+        };
+        EXPECT_TRUE(becomes(red, red));
+        EXPECT_TRUE(becomes(blue, previewGreen));
+        EXPECT_TRUE(becomes(red, red));
     });
 }
 

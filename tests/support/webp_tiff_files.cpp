@@ -92,32 +92,50 @@ FileBytes writeLosslessWebP(const RgbaPixels& pixels) { return encodeWebP(pixels
 FileBytes writeLossyWebP(const RgbaPixels& pixels, int quality) { return encodeWebP(pixels, false, quality); }
 
 FileBytes writeAnimatedWebP(const std::vector<RgbaPixels>& frames) {
-    const int width = frames.at(0).width;
-    const int height = frames.at(0).height;
+    std::vector<AnimationFrame> whole;
+    for (const RgbaPixels& pixels : frames) whole.push_back({pixels});
+    return writeAnimatedWebP(whole, frames.at(0).width, frames.at(0).height);
+}
+
+FileBytes writeAnimatedWebP(const std::vector<AnimationFrame>& frames, int canvasWidth, int canvasHeight) {
     FileBytes chunks;
     FileBytes header;
     header.push_back(0x02 | 0x10);  // animation, alpha
     put24(header, 0);
-    put24(header, static_cast<std::uint32_t>(width - 1));
-    put24(header, static_cast<std::uint32_t>(height - 1));
+    put24(header, static_cast<std::uint32_t>(canvasWidth - 1));
+    put24(header, static_cast<std::uint32_t>(canvasHeight - 1));
     appendChunk(chunks, "VP8X", header);
     FileBytes animation;
-    put32(animation, 0xFFFFFFFF);  // background: white, opaque
+    put32(animation, 0x00000000);  // background: transparent
     put16(animation, 0);           // loop for ever
     appendChunk(chunks, "ANIM", animation);
-    for (const RgbaPixels& frame : frames) {
+    // A frame the same as the one before is encoded once: a long run of
+    // them stays quick to make.
+    const RgbaPixels* encoded = nullptr;
+    FileBytes still;
+    for (const AnimationFrame& frame : frames) {
+        if (encoded == nullptr || encoded->width != frame.pixels.width || encoded->samples != frame.pixels.samples) {
+            still = writeLosslessWebP(frame.pixels);
+            encoded = &frame.pixels;
+        }
         FileBytes payload;
-        put24(payload, 0);  // x / 2
-        put24(payload, 0);  // y / 2
-        put24(payload, static_cast<std::uint32_t>(frame.width - 1));
-        put24(payload, static_cast<std::uint32_t>(frame.height - 1));
-        put24(payload, 100);  // duration in ms
-        payload.push_back(0x02);  // no blending, no disposal
-        const FileBytes still = writeLosslessWebP(frame);
+        put24(payload, static_cast<std::uint32_t>(frame.x / 2));
+        put24(payload, static_cast<std::uint32_t>(frame.y / 2));
+        put24(payload, static_cast<std::uint32_t>(frame.pixels.width - 1));
+        put24(payload, static_cast<std::uint32_t>(frame.pixels.height - 1));
+        put24(payload, frame.duration);
+        payload.push_back(static_cast<std::uint8_t>((frame.blend ? 0 : 0x02) | (frame.disposeToBackground ? 0x01 : 0)));
         payload.insert(payload.end(), still.begin() + 12, still.end());  // its chunks, without the RIFF header
         appendChunk(chunks, "ANMF", payload);
     }
     return riffOf(chunks);
+}
+
+RgbaPixels solidRgba(int width, int height, std::uint8_t red, std::uint8_t green, std::uint8_t blue,
+                     std::uint8_t alpha) {
+    RgbaPixels pixels{width, height, {}};
+    for (int i = 0; i < width * height; ++i) pixels.samples.insert(pixels.samples.end(), {red, green, blue, alpha});
+    return pixels;
 }
 
 FileBytes writeLosslessWebPWith(const RgbaPixels& pixels, const FileBytes& profile, const FileBytes& exif) {

@@ -33,6 +33,25 @@ FileBytes writeLossyWebP(const RgbaPixels& pixels, int quality);
 // the whole canvas, shown for 100 ms, and replaces what was there.
 FileBytes writeAnimatedWebP(const std::vector<RgbaPixels>& frames);
 
+// One frame of an animation, losslessly encoded, at an even place on the
+// canvas.
+struct AnimationFrame {
+    RgbaPixels pixels;
+    int x = 0;
+    int y = 0;
+    std::uint32_t duration = 100;  // milliseconds
+    bool blend = false;            // alpha-blended over the canvas, else replacing it
+    bool disposeToBackground = false;  // its area cleared to transparent after it is shown
+};
+
+// An animation of the frames on a canvas of the given size, played for ever
+// over a transparent background.
+FileBytes writeAnimatedWebP(const std::vector<AnimationFrame>& frames, int canvasWidth, int canvasHeight);
+
+// A solid width x height frame of red, green, blue and alpha.
+RgbaPixels solidRgba(int width, int height, std::uint8_t red, std::uint8_t green, std::uint8_t blue,
+                     std::uint8_t alpha = 255);
+
 // A lossless still in the extended layout, with an ICCP chunk holding the
 // profile before the image and an EXIF chunk holding the block after it;
 // an empty one is left out.

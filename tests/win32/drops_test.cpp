@@ -1,5 +1,5 @@
 // Drops from another process through OLE onto the real window: files show
-// in the preview as they are (a GIF plays), whatever part of the window
+// in the preview as they are (a GIF or an animated WebP plays), whatever part of the window
 // they land on, under names of any alphabet; text and drops with Ctrl and
 // Shift held deliver nothing, and every drop is refused to its source.
 
@@ -7,6 +7,7 @@
 
 #include "support/gif_pcx_files.h"
 #include "support/metadata_files.h"
+#include "support/webp_tiff_files.h"
 #include "window_input.h"
 #include "window_test.h"
 
@@ -97,6 +98,37 @@ TEST_F(WindowDrops, APortraitPhotoShowsUpright) {
     EXPECT_TRUE(nearColour(previewColour(previewMiddle, previewMiddle + 80), 0x0000FF));
     EXPECT_EQ(previewColour(previewMiddle - 70, previewMiddle), previewGreen);
     EXPECT_EQ(previewColour(previewMiddle + 70, previewMiddle), previewGreen);
+}
+
+// A 40 x 20 picture of colour on its left half, fully transparent on its
+// right half.
+webp_tiff_files::RgbaPixels halfClear(std::uint32_t colour) {
+    webp_tiff_files::RgbaPixels pixels{40, 20, {}};
+    for (int i = 0; i < 40 * 20; ++i) {
+        const bool left = i % 40 < 20;
+        pixels.samples.insert(pixels.samples.end(), {std::uint8_t(colour >> 16), std::uint8_t(colour >> 8),
+                                                     std::uint8_t(colour), std::uint8_t(left ? 255 : 0)});
+    }
+    return pixels;
+}
+
+// A WebP shows as any picture, its transparency on the preview's green.
+TEST_F(WindowDrops, DroppedWebPShowsOnTheGreen) {
+    const std::wstring webp = folder.write(L"half.webp", webp_tiff_files::writeLosslessWebP(halfClear(red)));
+    expectRefused(dropOnPreview({webp}));
+    EXPECT_TRUE(previewShows(red, previewMiddle - 10));
+    EXPECT_EQ(previewColour(previewMiddle + 10, previewMiddle), previewGreen);
+}
+
+TEST_F(WindowDrops, DroppedAnimatedWebPPlaysItsFrames) {
+    const std::wstring webp = folder.write(
+        L"moving.webp", webp_tiff_files::writeAnimatedWebP({{halfClear(red), 0, 0, 200}, {halfClear(blue), 0, 0, 200}},
+                                                           40, 20));
+    expectRefused(dropOnPreview({webp}));
+    EXPECT_TRUE(previewShows(red, previewMiddle - 10));
+    EXPECT_TRUE(previewShows(blue, previewMiddle - 10));
+    EXPECT_TRUE(previewShows(red, previewMiddle - 10));
+    EXPECT_EQ(previewColour(previewMiddle + 10, previewMiddle), previewGreen);
 }
 
 // Three names joined are no file: the preview is cleared.

@@ -187,8 +187,8 @@ TEST(GifFrames, TakesTheFilesTheStillDecoderTakes) {
 
 TEST(GifFrames, LimitsTheFrameCount) {
     GifWriter writer(1, 1, colourTable);
-    for (std::size_t i = 0; i < maxGifFrames + 1; ++i) writer.image(solidImage(1, 1, 0));
-    EXPECT_EQ(frameCount(writer.bytes()), maxGifFrames);
+    for (std::size_t i = 0; i < maxAnimationFrames + 1; ++i) writer.image(solidImage(1, 1, 0));
+    EXPECT_EQ(frameCount(writer.bytes()), maxAnimationFrames);
 }
 
 TEST(GifFrames, LimitsThePixelsOfAllFramesTogether) {

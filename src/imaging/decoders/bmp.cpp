@@ -181,6 +181,13 @@ bool readRows(ByteReader& reader, const BmpHeader& header, const Palette& palett
 
 }  // namespace
 
+std::optional<PictureSize> readBmpSize(ByteView data) {
+    ByteReader reader(data);
+    const std::optional<BmpHeader> header = readHeader(reader);
+    if (!header) return std::nullopt;
+    return PictureSize{magnitude(header->width), magnitude(header->height)};
+}
+
 std::optional<Picture> decodeBmp(ByteView data) {
     ByteReader reader(data);
     const std::optional<BmpHeader> header = readHeader(reader);

@@ -25,10 +25,25 @@ std::optional<Picture> decodeWebP(ByteView data);
 // The first page of a TIFF or BigTIFF file.
 std::optional<Picture> decodeTiff(ByteView data);
 
-// The size a file's header announces, read by the decoder of its kind,
-// before any pixel is decoded.
+// The size a file's header announces, read by the decoder of its kind with
+// the header reader its decode starts with, before any pixel is decoded:
+// the pixels as stored, whatever their orientation. The size limits stay
+// with the decode. Nothing when the header cannot be read.
+std::optional<PictureSize> readJpegSize(ByteView data);
+std::optional<PictureSize> readBmpSize(ByteView data);
+std::optional<PictureSize> readPngSize(ByteView data);
+// The largest of the file's images in each direction: the decoder chooses
+// one of them.
+std::optional<PictureSize> readIconFileSize(ByteView data);
+// The larger of the logical screen and the first image in each direction.
+std::optional<PictureSize> readGifSize(ByteView data);
+std::optional<PictureSize> readPcxSize(ByteView data);
+// An animation's canvas.
 std::optional<PictureSize> readWebPSize(ByteView data);
 std::optional<PictureSize> readTiffSize(ByteView data);
+
+// Whether a WebP file's header announces an animation.
+bool isAnimatedWebP(ByteView data);
 
 // What a WebP says beside its pixels: the payload of its EXIF chunk and of
 // its ICCP chunk, each a view into data; empty when there is none.

@@ -31,6 +31,22 @@ bool findFirstImage(ByteReader& reader) {
     }
 }
 
+// What a GIF says before its first image's data.
+struct GifHeader {
+    gif::Screen screen;
+    gif::ImageDescriptor firstImage;
+};
+
+// Reads the logical screen and walks to the first image's descriptor; the
+// reader is left at that image's data.
+std::optional<GifHeader> readHeader(ByteView data, ByteReader& reader) {
+    const std::optional<gif::Screen> screen = gif::readScreen(data, reader);
+    if (!screen || !findFirstImage(reader)) return std::nullopt;
+    const std::optional<gif::ImageDescriptor> image = gif::readImageDescriptor(reader);
+    if (!image) return std::nullopt;
+    return GifHeader{*screen, *image};
+}
+
 // Entries beyond the file's table stay zero, so an index beyond it draws
 // black.
 void storeColourTable(ByteView rgb, Bytes& block) {
@@ -103,36 +119,46 @@ private:
 
 }  // namespace
 
+std::optional<PictureSize> readGifSize(ByteView data) {
+    ByteReader reader(data);
+    const std::optional<GifHeader> header = readHeader(data, reader);
+    if (!header) return std::nullopt;
+    return PictureSize{std::max(header->screen.width, header->firstImage.width),
+                       std::max(header->screen.height, header->firstImage.height)};
+}
+
 std::optional<Picture> decodeGif(ByteView data) {
     ByteReader reader(data);
-    const std::optional<gif::Screen> screen = gif::readScreen(data, reader);
+    const std::optional<GifHeader> header = readHeader(data, reader);
+    if (!header) return std::nullopt;
+    const gif::Screen& screen = header->screen;
+    // The image's place on the screen plays no part: it is drawn at the top left.
+    const gif::ImageDescriptor& image = header->firstImage;
     // The picture is drawn as a raster of the logical screen size, so that
     // size must be drawable too: an empty screen is refused like a huge one.
-    if (!screen || !isAcceptedPictureSize(screen->width, screen->height)) return std::nullopt;
-    if (!findFirstImage(reader)) return std::nullopt;
-    // The image's place on the screen plays no part: it is drawn at the top left.
-    const std::optional<gif::ImageDescriptor> image = gif::readImageDescriptor(reader);
     // An image of no pixels has nothing to decode into: refused as well.
-    if (!image || !isAcceptedPictureSize(image->width, image->height)) return std::nullopt;
+    if (!isAcceptedPictureSize(screen.width, screen.height) || !isAcceptedPictureSize(image.width, image.height)) {
+        return std::nullopt;
+    }
 
     indexed_block::Layout layout;
-    layout.width = image->width;
-    layout.height = image->height;
-    layout.rowLength = (std::uint32_t(image->width) + 3) & ~std::uint32_t(3);
+    layout.width = image.width;
+    layout.height = image.height;
+    layout.rowLength = (std::uint32_t(image.width) + 3) & ~std::uint32_t(3);
     layout.planes = 1;
     layout.coloursUsed = 256;
     Bytes block = indexed_block::create(layout);
     if (block.empty()) return std::nullopt;
 
     // A local table wins over the global one.
-    storeColourTable(image->localColourTable.empty() ? screen->colourTable : image->localColourTable, block);
-    PixelPlacer placer(block, image->interlaced);
+    storeColourTable(image.localColourTable.empty() ? screen.colourTable : image.localColourTable, block);
+    PixelPlacer placer(block, image.interlaced);
     if (!gif::decodeImageData(reader, placer)) return std::nullopt;
 
     Picture picture;
     picture.kind = PictureKind::Gif;
-    picture.width = screen->width;
-    picture.height = screen->height;
+    picture.width = screen.width;
+    picture.height = screen.height;
     picture.pixels = std::move(block);
     return picture;
 }

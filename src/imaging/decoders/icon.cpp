@@ -2,7 +2,9 @@
 // made into the core's own icon object (colour with an AND mask, or colour
 // with alpha).
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -51,20 +53,35 @@ std::optional<std::uint16_t> readFileType(ByteReader& reader, std::uint16_t& ent
     return type;
 }
 
+// One entry of the file's directory.
+struct Entry {
+    std::uint8_t width = 0;  // 0 stands for 256
+    std::uint8_t colourCount = 0;
+    EntryPlace place;
+};
+
+std::optional<Entry> readEntry(ByteReader& reader) {
+    ByteReader fields(reader.bytes(entrySize));
+    if (!reader.ok()) return std::nullopt;
+    Entry entry;
+    entry.width = fields.u8();
+    fields.skip(1);
+    entry.colourCount = fields.u8();
+    fields.seek(8);
+    entry.place.size = fields.u32();
+    entry.place.offset = fields.u32();
+    return entry;
+}
+
 // The first entry 32 pixels wide with at least 16 colours, else the last
 // entry. Entries after the chosen one need not be present.
 std::optional<EntryPlace> chooseEntry(ByteReader& reader, std::uint16_t entryCount) {
     EntryPlace place;
     for (std::uint16_t i = 0; i < entryCount; ++i) {
-        ByteReader entry(reader.bytes(entrySize));
-        if (!reader.ok()) return std::nullopt;
-        const std::uint8_t width = entry.u8();
-        entry.skip(1);
-        const std::uint8_t colourCount = entry.u8();
-        entry.seek(8);
-        place.size = entry.u32();
-        place.offset = entry.u32();
-        if (width == preferredWidth && colourCount >= preferredMinimumColours) break;
+        const std::optional<Entry> entry = readEntry(reader);
+        if (!entry) return std::nullopt;
+        place = entry->place;
+        if (entry->width == preferredWidth && entry->colourCount >= preferredMinimumColours) break;
     }
     return place;
 }
@@ -108,9 +125,7 @@ bool isAcceptedIconDepth(std::uint16_t bitCount) {
     return bitCount == 1 || bitCount == 4 || bitCount == 8 || bitCount == 24 || bitCount == 32;
 }
 
-// The bitmap header of a non-PNG image. Headers longer than 40 bytes are
-// accepted and read as their first 40 bytes, the colour table following the
-// whole header; compressed bitmaps (bit fields among them) are refused. The
+// The bitmap header of a non-PNG image, read as its first 40 bytes. The
 // header's height covers the colour bitmap and the mask, so each has half
 // of it, truncated toward zero.
 std::optional<DibHeader> readDibHeader(ByteReader& reader) {
@@ -123,11 +138,25 @@ std::optional<DibHeader> readDibHeader(ByteReader& reader) {
     header.compression = reader.u32();
     reader.skip(12);  // image size, resolution
     header.coloursUsed = reader.u32();
-    if (!reader.ok() || header.headerSize < infoHeaderSize || header.compression != 0 ||
-        !isAcceptedIconDepth(header.bitCount) || !isAcceptedPictureSize(header.width, header.height)) {
-        return std::nullopt;
-    }
+    if (!reader.ok()) return std::nullopt;
     return header;
+}
+
+// Headers longer than 40 bytes are accepted, the colour table following
+// the whole header; compressed bitmaps (bit fields among them) are refused.
+bool isAcceptedDib(const DibHeader& header) {
+    return header.headerSize >= infoHeaderSize && header.compression == 0 && isAcceptedIconDepth(header.bitCount) &&
+           isAcceptedPictureSize(header.width, header.height);
+}
+
+// The size an image announces: a PNG's in its own header, a bitmap's in
+// its bitmap header.
+std::optional<PictureSize> imageSize(ByteView image) {
+    if (isPngImage(image)) return readPngSize(image);
+    ByteReader reader(image);
+    const std::optional<DibHeader> header = readDibHeader(reader);
+    if (!header) return std::nullopt;
+    return PictureSize{std::abs(std::int64_t(header->width)), std::abs(std::int64_t(header->height))};
 }
 
 // How many colour entries follow the header. A count above what the depth
@@ -223,7 +252,7 @@ bool settleAlpha(Bytes& colour) {
 std::unique_ptr<IconImage> iconFromDib(ByteView image) {
     ByteReader reader(image);
     const std::optional<DibHeader> header = readDibHeader(reader);
-    if (!header) return nullptr;
+    if (!header || !isAcceptedDib(*header)) return nullptr;
     reader.seek(header->headerSize);
     const ByteView table = reader.bytes(colourTableEntries(*header) * colourEntrySize);
     const std::optional<DibBitmaps> bitmaps = takeBitmaps(reader, *header);
@@ -250,6 +279,24 @@ std::unique_ptr<IconImage> iconFromDib(ByteView image) {
 }
 
 }  // namespace
+
+std::optional<PictureSize> readIconFileSize(ByteView data) {
+    ByteReader reader(data);
+    std::uint16_t entryCount = 0;
+    if (!readFileType(reader, entryCount)) return std::nullopt;
+    PictureSize largest;
+    for (std::uint16_t i = 0; i < entryCount; ++i) {
+        const std::optional<Entry> entry = readEntry(reader);
+        if (!entry) break;
+        const std::optional<ByteView> image = imageBytes(data, entry->place);
+        const std::optional<PictureSize> size = image ? imageSize(*image) : std::nullopt;
+        if (!size) continue;
+        largest.width = std::max(largest.width, size->width);
+        largest.height = std::max(largest.height, size->height);
+    }
+    if (largest.width == 0 || largest.height == 0) return std::nullopt;
+    return largest;
+}
 
 std::optional<Picture> decodeIconFile(ByteView data) {
     ByteReader reader(data);

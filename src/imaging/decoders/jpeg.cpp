@@ -56,6 +56,12 @@ bool readRows(JpegScanlines& stream, Bytes& raster, const std::optional<SrgbConv
 
 }  // namespace
 
+std::optional<PictureSize> readJpegSize(ByteView data) {
+    JpegScanlines stream(data, false);
+    if (!stream.readHeader()) return std::nullopt;
+    return PictureSize{stream.storedWidth(), stream.storedHeight()};
+}
+
 std::optional<Picture> decodeJpeg(ByteView data, bool toSrgb) {
     JpegScanlines stream(data, toSrgb);
     if (!stream.start(JpegScanlines::bytesPerPixel)) return std::nullopt;

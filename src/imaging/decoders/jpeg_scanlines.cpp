@@ -280,13 +280,31 @@ JpegScanlines::JpegScanlines(ByteView data, bool toSrgb) : session_(std::make_un
 
 JpegScanlines::~JpegScanlines() = default;
 
-bool JpegScanlines::start(std::size_t keptBytesPerPixel) {
+bool JpegScanlines::readHeader() {
+    if (failed_) return false;
+    if (headerRead_) return true;
     jpeg_decompress_struct& decompressor = session_->decompressor;
     if (setjmp(session_->abandon) != 0) return !(failed_ = true);
     jpeg_create_decompress(&decompressor);
     decompressor.src = &session_->source;
     decompressor.progress = &session_->progress;
     jpeg_read_header(&decompressor, TRUE);
+    headerRead_ = true;
+    return true;
+}
+
+std::int32_t JpegScanlines::storedWidth() const {
+    return static_cast<std::int32_t>(session_->decompressor.image_width);
+}
+
+std::int32_t JpegScanlines::storedHeight() const {
+    return static_cast<std::int32_t>(session_->decompressor.image_height);
+}
+
+bool JpegScanlines::start(std::size_t keptBytesPerPixel) {
+    if (!readHeader()) return false;
+    jpeg_decompress_struct& decompressor = session_->decompressor;
+    if (setjmp(session_->abandon) != 0) return !(failed_ = true);
     if (!chooseOutputColours(decompressor)) return !(failed_ = true);
     if (denominator_ == 8 && samplesUnevenly(decompressor)) denominator_ = 4;
     decompressor.scale_num = 1;

@@ -37,12 +37,20 @@ public:
     // After start: the denominator the picture is decoded at.
     int shrinkDenominator() const { return denominator_; }
 
-    // Reads the header and starts decompressing. False for data the library
-    // cannot read, a picture beyond the limits, or one whose decode would
-    // not fit in memory along with keptBytesPerPixel bytes a pixel that the
-    // caller will hold.
+    // Reads the header alone, through the library; false when it cannot.
+    // start goes on from there.
+    bool readHeader();
+    // After readHeader: the picture's size as the file stores it.
+    std::int32_t storedWidth() const;
+    std::int32_t storedHeight() const;
+
+    // Reads the header, unless it has been, and starts decompressing. False
+    // for data the library cannot read, a picture beyond the limits, or one
+    // whose decode would not fit in memory along with keptBytesPerPixel
+    // bytes a pixel that the caller will hold.
     bool start(std::size_t keptBytesPerPixel);
 
+    // After start: the size the picture is decoded at.
     std::int32_t width() const;
     std::int32_t height() const;
     // The number of the next scanline to come, 0 for the top row.
@@ -73,6 +81,7 @@ private:
     // The library keeps pointers into the session, so it never moves.
     std::unique_ptr<JpegSession> session_;
     bool failed_ = false;
+    bool headerRead_ = false;
     bool toSrgb_ = true;
     int denominator_ = 1;
 };

@@ -46,7 +46,8 @@ std::optional<Header> readHeader(ByteView data) {
     reader.seek(65);
     header.planes = reader.u8();
     header.bytesPerLine = reader.u16();
-    if (!reader.ok() || !isAcceptedPictureSize(header.width, header.height)) return std::nullopt;
+    // A window whose corners are swapped holds no picture.
+    if (!reader.ok() || header.width <= 0 || header.height <= 0) return std::nullopt;
     return header;
 }
 
@@ -199,9 +200,15 @@ std::optional<Picture> decodeTwoColour(ByteView data, const Header& header) {
 
 }  // namespace
 
-std::optional<Picture> decodePcx(ByteView data) {
+std::optional<PictureSize> readPcxSize(ByteView data) {
     const std::optional<Header> header = readHeader(data);
     if (!header) return std::nullopt;
+    return PictureSize{header->width, header->height};
+}
+
+std::optional<Picture> decodePcx(ByteView data) {
+    const std::optional<Header> header = readHeader(data);
+    if (!header || !isAcceptedPictureSize(header->width, header->height)) return std::nullopt;
     if (header->bitsPerPixel == 8) return decodeIndexed(data, *header);
     if (header->bitsPerPixel == 1) return decodeTwoColour(data, *header);
     return std::nullopt;

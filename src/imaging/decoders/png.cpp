@@ -20,10 +20,7 @@ constexpr std::size_t bytesPerPixel = 4;  // blue, green, red, alpha
 constexpr std::size_t signatureLength = 8;
 constexpr std::size_t crcLength = 4;
 
-std::uint32_t bigEndian32(ByteView bytes) {
-    return (std::uint32_t(bytes.data[0]) << 24) | (std::uint32_t(bytes.data[1]) << 16) |
-           (std::uint32_t(bytes.data[2]) << 8) | std::uint32_t(bytes.data[3]);
-}
+constexpr std::size_t headerChunkLength = 13;
 
 // Whether every chunk up to IEND lies within the data; a file that ends
 // after a whole chunk without IEND passes, as the library reads it. The
@@ -35,10 +32,10 @@ bool chunksLieWithinTheData(ByteView data) {
     ByteReader reader(data);
     reader.skip(signatureLength);
     while (reader.ok() && !reader.atEnd()) {
-        const ByteView length = reader.bytes(4);
+        const std::uint32_t length = reader.u32BigEndian();
         const ByteView type = reader.bytes(4);
         if (!reader.ok()) return false;
-        reader.skip(bigEndian32(length));
+        reader.skip(length);
         reader.skip(crcLength);
         if (!reader.ok()) return false;
         if (std::memcmp(type.data, "IEND", 4) == 0) return true;
@@ -65,6 +62,18 @@ private:
 };
 
 }  // namespace
+
+// The header chunk always comes first, right after the signature.
+std::optional<PictureSize> readPngSize(ByteView data) {
+    ByteReader reader(data);
+    reader.skip(signatureLength);
+    const std::uint32_t length = reader.u32BigEndian();
+    const ByteView type = reader.bytes(4);
+    const std::int64_t width = reader.u32BigEndian();
+    const std::int64_t height = reader.u32BigEndian();
+    if (!reader.ok() || length != headerChunkLength || std::memcmp(type.data, "IHDR", 4) != 0) return std::nullopt;
+    return PictureSize{width, height};
+}
 
 std::optional<Picture> decodePng(ByteView data) {
     if (!chunksLieWithinTheData(data)) return std::nullopt;

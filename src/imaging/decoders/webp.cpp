@@ -13,6 +13,7 @@
 #include <webp/demux.h>
 
 #include "imaging/decoders/decoders.h"
+#include "imaging/decoders/webp_animation.h"
 #include "imaging/limits.h"
 #include "platform/memory.h"
 
@@ -20,15 +21,18 @@ namespace {
 
 constexpr std::size_t bytesPerPixel = 4;  // blue, green, red, alpha
 
-struct AnimDecoderDeleter {
-    void operator()(WebPAnimDecoder* decoder) const { WebPAnimDecoderDelete(decoder); }
-};
-using AnimDecoder = std::unique_ptr<WebPAnimDecoder, AnimDecoderDeleter>;
-
 struct DemuxerDeleter {
     void operator()(WebPDemuxer* demuxer) const { WebPDemuxDelete(demuxer); }
 };
 using Demuxer = std::unique_ptr<WebPDemuxer, DemuxerDeleter>;
+
+// What the file's headers say, as the library reads them: the size (an
+// animation's canvas) and whether it is animated.
+std::optional<WebPBitstreamFeatures> readFeatures(ByteView data) {
+    WebPBitstreamFeatures features;
+    if (WebPGetFeatures(data.data, data.size, &features) != VP8_STATUS_OK) return std::nullopt;
+    return features;
+}
 
 // The buffer of a width x height picture, or an empty one when the size is
 // refused or the memory is not there.
@@ -53,23 +57,15 @@ bool decodeStill(ByteView data, Bytes& pixels, int width) {
     return status == VP8_STATUS_OK;
 }
 
-// The first frame of an animation, composed on the whole canvas. The
-// decoder holds two canvases of its own; the caller has checked their size.
+// The first frame of an animation, composed on the whole canvas.
 bool decodeFirstFrame(ByteView data, Bytes& pixels) {
-    if (!memoryCanHold(2 * pixels.size())) return false;
-    WebPAnimDecoderOptions options;
-    if (WebPAnimDecoderOptionsInit(&options) == 0) return false;
-    options.color_mode = MODE_BGRA;
-    options.use_threads = 0;
-    const WebPData webpData{data.data, data.size};
-    const AnimDecoder decoder(WebPAnimDecoderNew(&webpData, &options));
-    if (!decoder) return false;
-    WebPAnimInfo info;
-    if (WebPAnimDecoderGetInfo(decoder.get(), &info) == 0) return false;
-    if (std::size_t(info.canvas_width) * info.canvas_height * bytesPerPixel != pixels.size()) return false;
-    std::uint8_t* frame = nullptr;
-    int timestamp = 0;
-    if (WebPAnimDecoderGetNext(decoder.get(), &frame, &timestamp) == 0 || frame == nullptr) return false;
+    const std::unique_ptr<WebPAnimation> animation = WebPAnimation::open(data);
+    if (!animation) return false;
+    if (std::size_t(animation->width()) * std::size_t(animation->height()) * bytesPerPixel != pixels.size()) {
+        return false;
+    }
+    const std::uint8_t* frame = animation->nextFrame();
+    if (frame == nullptr) return false;
     std::memcpy(pixels.data(), frame, pixels.size());
     return true;
 }
@@ -94,25 +90,29 @@ ByteView webpExifChunk(ByteView data) { return chunkPayload(data, "EXIF"); }
 ByteView webpProfileChunk(ByteView data) { return chunkPayload(data, "ICCP"); }
 
 std::optional<PictureSize> readWebPSize(ByteView data) {
-    int width = 0;
-    int height = 0;
-    if (WebPGetInfo(data.data, data.size, &width, &height) == 0) return std::nullopt;
-    return PictureSize{width, height};
+    const std::optional<WebPBitstreamFeatures> features = readFeatures(data);
+    if (!features) return std::nullopt;
+    return PictureSize{features->width, features->height};
+}
+
+bool isAnimatedWebP(ByteView data) {
+    const std::optional<WebPBitstreamFeatures> features = readFeatures(data);
+    return features && features->has_animation != 0;
 }
 
 std::optional<Picture> decodeWebP(ByteView data) {
-    WebPBitstreamFeatures features;
-    if (WebPGetFeatures(data.data, data.size, &features) != VP8_STATUS_OK) return std::nullopt;
-    Bytes pixels = pixelBuffer(features.width, features.height);
+    const std::optional<WebPBitstreamFeatures> features = readFeatures(data);
+    if (!features) return std::nullopt;
+    Bytes pixels = pixelBuffer(features->width, features->height);
     if (pixels.empty()) return std::nullopt;
-    const bool decoded = features.has_animation != 0 ? decodeFirstFrame(data, pixels)
-                                                     : decodeStill(data, pixels, features.width);
+    const bool decoded = features->has_animation != 0 ? decodeFirstFrame(data, pixels)
+                                                      : decodeStill(data, pixels, features->width);
     if (!decoded) return std::nullopt;
 
     Picture picture;
     picture.kind = PictureKind::WebP;
-    picture.width = features.width;
-    picture.height = features.height;
+    picture.width = features->width;
+    picture.height = features->height;
     picture.pixels = std::move(pixels);
     return picture;
 }

@@ -1,19 +1,15 @@
-#include "window/gif_player.h"
+#include "window/gif_animation.h"
 
 #include <algorithm>
 #include <cstring>
-#include <system_error>
 
 namespace {
 
 constexpr std::chrono::milliseconds delayUnit{10};
-constexpr std::chrono::milliseconds delayForZero{50};
 
 }  // namespace
 
-std::chrono::milliseconds frameDuration(const GifFrame& frame) {
-    return frame.delay == 0 ? delayForZero : frame.delay * delayUnit;
-}
+std::chrono::milliseconds frameDuration(const GifFrame& frame) { return frameTime(frame.delay * delayUnit); }
 
 // ---------------------------------------------------------------- composition
 
@@ -92,9 +88,9 @@ void GifComposition::restoreSavedArea(const Area& area) {
     }
 }
 
-// ---------------------------------------------------------------- player
+// ---------------------------------------------------------------- frames
 
-std::unique_ptr<GifPlayer> GifPlayer::create(Bytes gif, std::uint32_t backgroundColour, FrameDrawn frameDrawn) {
+std::unique_ptr<AnimationFrames> GifAnimationFrames::create(Bytes gif, std::uint32_t backgroundColour) {
     // The frames point into the bytes' block, which moving the bytes keeps.
     std::optional<GifAnimation> animation = readGifFrames(gif.view());
     if (!animation) return nullptr;
@@ -103,53 +99,15 @@ std::unique_ptr<GifPlayer> GifPlayer::create(Bytes gif, std::uint32_t background
     // The first frame is on the surface from the start, so the first paint
     // shows it and a one-frame animation needs no thread at all.
     composition->draw(animation->frames.front());
-    return std::unique_ptr<GifPlayer>(
-        new GifPlayer(std::move(gif), std::move(*animation), std::move(*composition), std::move(frameDrawn)));
+    return std::unique_ptr<AnimationFrames>(
+        new GifAnimationFrames(std::move(gif), std::move(*animation), std::move(*composition)));
 }
 
-GifPlayer::~GifPlayer() { stop(); }
-
-void GifPlayer::start() {
-    if (thread_.joinable() || animation_.frames.size() < 2) return;
-    {
-        const std::lock_guard<std::mutex> lock(stopLock_);
-        if (stopRequested_) return;
-    }
-    // A thread the system refuses leaves the first frame standing still.
-    try {
-        thread_ = std::thread(&GifPlayer::run, this);
-    } catch (const std::system_error&) {
-    }
+std::chrono::milliseconds GifAnimationFrames::shownFor() const {
+    return frameDuration(animation_.frames[shownFrame_]);
 }
 
-void GifPlayer::stop() {
-    {
-        const std::lock_guard<std::mutex> lock(stopLock_);
-        stopRequested_ = true;
-    }
-    stopSignal_.notify_all();
-    if (thread_.joinable()) thread_.join();
-}
-
-void GifPlayer::drawSurface(Raster& target, std::int32_t x, std::int32_t y, std::int32_t width,
-                            std::int32_t height, StretchQuality quality) {
-    const std::lock_guard<std::mutex> lock(surfaceLock_);
-    stretchDraw(RasterRows(composition_.surface()), target, x, y, width, height, quality);
-}
-
-void GifPlayer::run() {
-    std::size_t shown = 0;  // the first frame was drawn by create
-    while (waitUnlessStopped(frameDuration(animation_.frames[shown]))) {
-        shown = (shown + 1) % animation_.frames.size();
-        {
-            const std::lock_guard<std::mutex> lock(surfaceLock_);
-            composition_.draw(animation_.frames[shown]);
-        }
-        if (frameDrawn_) frameDrawn_();
-    }
-}
-
-bool GifPlayer::waitUnlessStopped(std::chrono::milliseconds delay) {
-    std::unique_lock<std::mutex> lock(stopLock_);
-    return !stopSignal_.wait_for(lock, delay, [this] { return stopRequested_; });
+void GifAnimationFrames::composeNext() {
+    shownFrame_ = (shownFrame_ + 1) % animation_.frames.size();
+    composition_.draw(animation_.frames[shownFrame_]);
 }

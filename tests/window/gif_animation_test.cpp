@@ -7,7 +7,7 @@
 
 #include "support/call_counter.h"
 #include "support/gif_pcx_files.h"
-#include "window/gif_player.h"
+#include "window/gif_animation.h"
 
 namespace {
 
@@ -177,17 +177,21 @@ TEST(GifPlayerTiming, FrameDurations) {
 
 Bytes bytesOf(const ByteVector& file) { return Bytes::copyOf(viewOf(file)); }
 
-Pixels surfaceOf(GifPlayer& player) {
+Pixels surfaceOf(AnimationPlayer& player) {
     Raster raster = *Raster::create(player.width(), player.height());
-    player.drawSurface(raster, 0, 0, player.width(), player.height(), StretchQuality::Nearest);
+    player.drawShown(raster, 0, 0, player.width(), player.height(), StretchQuality::Nearest);
     return pixelsOf(raster);
+}
+
+std::unique_ptr<AnimationPlayer> gifPlayer(const ByteVector& file, AnimationPlayer::FrameDrawn frameDrawn) {
+    return AnimationPlayer::create(GifAnimationFrames::create(bytesOf(file), backgroundColour), std::move(frameDrawn));
 }
 
 TEST(GifPlayer, ShowsTheFirstFrameFromTheStart) {
     CallCounter frames;
     const ByteVector file =
         GifWriter(2, 1, colourTable).image(imageAt(1, 0, 1, 1, {2})).image(solidImage(2, 1, 1)).trailer().bytes();
-    const auto player = GifPlayer::create(bytesOf(file), backgroundColour, frames.callback());
+    const auto player = gifPlayer(file, frames.callback());
     ASSERT_TRUE(player);
     EXPECT_EQ(player->width(), 2);
     EXPECT_EQ(player->height(), 1);
@@ -206,7 +210,7 @@ TEST(GifPlayer, AnimatesOnceStartedAndStopsForGood) {
                                 .image(solidImage(1, 1, 2))
                                 .trailer()
                                 .bytes();
-    const auto player = GifPlayer::create(bytesOf(file), backgroundColour, frames.callback());
+    const auto player = gifPlayer(file, frames.callback());
     ASSERT_TRUE(player);
     EXPECT_FALSE(player->isAnimating());
     player->start();
@@ -225,7 +229,7 @@ TEST(GifPlayer, AnimatesOnceStartedAndStopsForGood) {
 TEST(GifPlayer, ShowsOneFrameStillWithoutAThread) {
     CallCounter frames;
     const ByteVector file = GifWriter(1, 1, colourTable).frameControl({2, 1, std::nullopt}).image(solidImage(1, 1, 3)).bytes();
-    const auto player = GifPlayer::create(bytesOf(file), backgroundColour, frames.callback());
+    const auto player = gifPlayer(file, frames.callback());
     ASSERT_TRUE(player);
     player->start();
     EXPECT_FALSE(player->isAnimating());
@@ -241,7 +245,7 @@ TEST(GifPlayer, EndsItsThreadWhenDestroyed) {
                                 .frameControl({3, 1, std::nullopt})
                                 .image(solidImage(1, 1, 1))
                                 .bytes();
-    auto player = GifPlayer::create(bytesOf(file), backgroundColour, frames.callback());
+    auto player = gifPlayer(file, frames.callback());
     ASSERT_TRUE(player);
     player->start();
     ASSERT_TRUE(frames.waitForAtLeast(3, patience));
@@ -253,9 +257,9 @@ TEST(GifPlayer, EndsItsThreadWhenDestroyed) {
 TEST(GifPlayer, RefusesWhatHoldsNoFrame) {
     const ByteVector noImage = GifWriter(2, 2, colourTable).comment("no image").trailer().bytes();
     const ByteVector notGif = {'G', 'I', 'F', '8', '9', 'a'};
-    EXPECT_FALSE(GifPlayer::create(bytesOf(noImage), backgroundColour, nullptr));
-    EXPECT_FALSE(GifPlayer::create(bytesOf(notGif), backgroundColour, nullptr));
-    EXPECT_FALSE(GifPlayer::create(Bytes(), backgroundColour, nullptr));
+    EXPECT_FALSE(gifPlayer(noImage, nullptr));
+    EXPECT_FALSE(gifPlayer(notGif, nullptr));
+    EXPECT_FALSE(gifPlayer({}, nullptr));
 }
 
 }  // namespace

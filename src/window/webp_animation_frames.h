@@ -1,0 +1,45 @@
+#pragma once
+
+// An animated WebP's frames for the animation player. The library composes
+// each frame on the whole canvas with its alpha; the player's canvas shows
+// it composited onto a background colour, exactly as a still WebP is drawn.
+// Frames are decoded one at a time as their turn comes: an animation costs
+// its file and three canvases (two of the library's, one here), however
+// many frames it holds.
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "app/bytes.h"
+#include "imaging/decoders/webp_animation.h"
+#include "imaging/picture.h"
+#include "imaging/stretch.h"
+#include "window/animation_player.h"
+
+class WebPAnimationFrames final : public AnimationFrames {
+public:
+    // Takes the bytes of an animated WebP file; null when they hold no
+    // animation, its canvas is refused, or its first frame cannot be
+    // decoded. Only the first maxAnimationFrames frames are played.
+    static std::unique_ptr<AnimationFrames> create(Bytes webp, std::uint32_t backgroundColour);
+
+    std::size_t frameCount() const override { return durations_.size(); }
+    const RowSource& shown() const override { return *rows_; }
+    std::chrono::milliseconds shownFor() const override;
+    void composeNext() override;
+
+private:
+    WebPAnimationFrames(Bytes webp, std::unique_ptr<WebPAnimation> animation, Picture canvas,
+                        std::vector<std::uint32_t> durations, std::uint32_t backgroundColour);
+
+    bool takeFrame(const std::uint8_t* frame);
+
+    Bytes webp_;  // the decoder reads from it
+    std::unique_ptr<WebPAnimation> animation_;
+    Picture canvas_;  // the frame shown, with its alpha
+    std::unique_ptr<RowSource> rows_;
+    std::vector<std::uint32_t> durations_;
+    std::size_t shownFrame_ = 0;
+};
