@@ -149,6 +149,7 @@ std::optional<PictureSize> storedPictureSize(ByteView data) {
     case PictureKind::Cursor: return iconFileSize(data);
     case PictureKind::WebP: return readWebPSize(data);
     case PictureKind::Tiff: return readTiffSize(data);
+    case PictureKind::Heif: return readHeifSize(data);
     case PictureKind::None: break;
     }
     return std::nullopt;

@@ -24,11 +24,16 @@ std::optional<Picture> decodePcx(ByteView data);
 std::optional<Picture> decodeWebP(ByteView data);
 // The first page of a TIFF or BigTIFF file.
 std::optional<Picture> decodeTiff(ByteView data);
+// The primary image of a HEIC or AVIF file, turned, mirrored and cropped
+// as the file says. Refused where the program is built without libheif.
+std::optional<Picture> decodeHeif(ByteView data);
 
 // The size a file's header announces, read by the decoder of its kind,
 // before any pixel is decoded.
 std::optional<PictureSize> readWebPSize(ByteView data);
 std::optional<PictureSize> readTiffSize(ByteView data);
+// The primary image's size as its decode gives it, transformations applied.
+std::optional<PictureSize> readHeifSize(ByteView data);
 
 // What a WebP says beside its pixels: the payload of its EXIF chunk and of
 // its ICCP chunk, each a view into data; empty when there is none.
@@ -38,3 +43,6 @@ ByteView webpProfileChunk(ByteView data);
 // as stored, when it has none) and its ICC profile tag (empty when none).
 std::uint32_t tiffOrientationTag(ByteView data);
 Bytes tiffProfile(ByteView data);
+// The ICC profile of a HEIF file's primary image, from its colr box; empty
+// when there is none or the colours are given as nclx numbers only.
+Bytes heifProfile(ByteView data);

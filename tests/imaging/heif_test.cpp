@@ -1,0 +1,345 @@
+// The HEIF decoder against libheif's own decode and the pixels the files
+// were made from; the rotation the file carries; squares beside a PNG's;
+// damaged and hostile files.
+
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <libheif/heif.h>
+
+#include "app/working_state.h"
+#include "imaging/decoders/decoders.h"
+#include "imaging/display.h"
+#include "imaging/picture.h"
+#include "imaging/picture_size.h"
+#include "imaging/resize.h"
+#include "support/heif_files.h"
+#include "support/jpeg_png_files.h"
+#include "support/metadata_files.h"
+
+namespace {
+
+using heif_files::Codec;
+using heif_files::FileBytes;
+using heif_files::HeifDescription;
+using heif_files::RgbaPixels;
+
+ByteView viewOf(const FileBytes& bytes) { return {bytes.data(), bytes.size()}; }
+
+std::vector<std::uint8_t> pixelsOf(const Picture& picture) {
+    return {picture.pixels.data(), picture.pixels.data() + picture.pixels.size()};
+}
+
+// The pixels as the decoder lays them out: blue, green, red, alpha.
+std::vector<std::uint8_t> asBgra(const RgbaPixels& pixels) {
+    std::vector<std::uint8_t> bgra(pixels.samples);
+    for (std::size_t i = 0; i < bgra.size(); i += 4) std::swap(bgra[i], bgra[i + 2]);
+    return bgra;
+}
+
+HeifDescription describe(Codec codec, RgbaPixels pixels, bool withAlpha) {
+    HeifDescription description;
+    description.codec = codec;
+    description.pixels = std::move(pixels);
+    description.withAlpha = withAlpha;
+    return description;
+}
+
+const char* nameOf(Codec codec) { return codec == Codec::Hevc ? "HEIC" : "AVIF"; }
+
+// libheif's own decode of the primary image to 8-bit RGBA, turned into
+// blue, green, red, alpha.
+std::vector<std::uint8_t> libheifBgra(const FileBytes& file) {
+    heif_context* context = heif_context_alloc();
+    std::vector<std::uint8_t> bgra;
+    heif_image_handle* handle = nullptr;
+    heif_image* image = nullptr;
+    if (heif_context_read_from_memory_without_copy(context, file.data(), file.size(), nullptr).code == 0 &&
+        heif_context_get_primary_image_handle(context, &handle).code == 0 &&
+        heif_decode_image(handle, &image, heif_colorspace_RGB, heif_chroma_interleaved_RGBA, nullptr).code == 0) {
+        const int width = heif_image_get_width(image, heif_channel_interleaved);
+        const int height = heif_image_get_height(image, heif_channel_interleaved);
+        int stride = 0;
+        const std::uint8_t* rows = heif_image_get_plane_readonly(image, heif_channel_interleaved, &stride);
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const std::uint8_t* p = rows + std::size_t(y) * stride + std::size_t(x) * 4;
+                bgra.insert(bgra.end(), {p[2], p[1], p[0], p[3]});
+            }
+        }
+    }
+    heif_image_release(image);
+    heif_image_handle_release(handle);
+    heif_context_free(context);
+    return bgra;
+}
+
+class HeifDecoder : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!heif_files::canWrite(Codec::Hevc) || !heif_files::canWrite(Codec::Av1)) {
+            GTEST_SKIP() << "this libheif cannot encode HEVC and AV1";
+        }
+    }
+};
+
+TEST_F(HeifDecoder, HeicAndAvifGiveWhatLibheifDecodes) {
+    for (const Codec codec : {Codec::Hevc, Codec::Av1}) {
+        for (const bool withAlpha : {false, true}) {
+            const FileBytes file = heif_files::writeHeif(describe(codec, webp_tiff_files::rgbaPattern(45, 31, withAlpha), withAlpha));
+            const std::optional<Picture> picture = decodeHeif(viewOf(file));
+            ASSERT_TRUE(picture) << nameOf(codec) << withAlpha;
+            EXPECT_EQ(picture->kind, PictureKind::Heif);
+            EXPECT_EQ(picture->width, 45);
+            EXPECT_EQ(picture->height, 31);
+            EXPECT_EQ(pixelsOf(*picture), libheifBgra(file)) << nameOf(codec) << withAlpha;
+        }
+    }
+}
+
+TEST_F(HeifDecoder, LosslessAvifGivesItsPixelsExactly) {
+    for (const bool withAlpha : {false, true}) {
+        HeifDescription description = describe(Codec::Av1, webp_tiff_files::rgbaPattern(37, 23, withAlpha), withAlpha);
+        description.lossless = true;
+        const std::optional<Picture> picture = decodeHeif(viewOf(heif_files::writeHeif(description)));
+        ASSERT_TRUE(picture) << withAlpha;
+        EXPECT_EQ(pixelsOf(*picture), asBgra(description.pixels)) << withAlpha;
+    }
+}
+
+// The pixels turned a quarter clockwise, as EXIF orientation 6 asks.
+RgbaPixels turnedClockwise(const RgbaPixels& stored) {
+    RgbaPixels turned{stored.height, stored.width, {}};
+    for (int y = 0; y < turned.height; ++y) {
+        for (int x = 0; x < turned.width; ++x) {
+            const std::uint8_t* p = stored.samples.data() + (std::size_t(stored.height - 1 - x) * stored.width + y) * 4;
+            turned.samples.insert(turned.samples.end(), p, p + 4);
+        }
+    }
+    return turned;
+}
+
+// The file's irot box turns it; an EXIF block that says the same turn is
+// not applied a second time, in the decode or in the announced size.
+TEST_F(HeifDecoder, ARotatedImageIsTurnedOnceAndNotAgainByItsExif) {
+    HeifDescription description = describe(Codec::Av1, webp_tiff_files::rgbaPattern(30, 18, true), true);
+    description.lossless = true;
+    description.orientation = 6;
+    description.exif = metadata_files::exifWithOrientation(6, false);
+    const FileBytes file = heif_files::writeHeif(description);
+
+    const std::unique_ptr<Picture> picture = decodePicture(viewOf(file));
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->width, 18);
+    EXPECT_EQ(picture->height, 30);
+    EXPECT_EQ(pixelsOf(*picture), asBgra(turnedClockwise(description.pixels)));
+    const std::optional<PictureSize> size = readPictureSize(viewOf(file));
+    ASSERT_TRUE(size);
+    EXPECT_EQ(size->width, 18);
+    EXPECT_EQ(size->height, 30);
+}
+
+TEST_F(HeifDecoder, TheSizeComesFromTheHeader) {
+    for (const Codec codec : {Codec::Hevc, Codec::Av1}) {
+        const FileBytes file = heif_files::writeHeif(describe(codec, webp_tiff_files::rgbaPattern(41, 17, false), false));
+        EXPECT_EQ(detectPictureKind(viewOf(file)), PictureKind::Heif) << nameOf(codec);
+        const std::optional<PictureSize> size = readPictureSize(viewOf(file));
+        ASSERT_TRUE(size) << nameOf(codec);
+        EXPECT_EQ(size->width, 41);
+        EXPECT_EQ(size->height, 17);
+    }
+}
+
+// A profile in the colr box converts the colours to sRGB where every
+// picture's are; one that names sRGB's own primaries changes little.
+TEST_F(HeifDecoder, AnEmbeddedProfileConvertsTheColours) {
+    HeifDescription description = describe(Codec::Av1, webp_tiff_files::rgbaPattern(24, 16, true), true);
+    description.lossless = true;
+    description.profile = metadata_files::rgbProfile(metadata_files::RgbSpace::DisplayP3);
+    const FileBytes file = heif_files::writeHeif(description);
+    const std::unique_ptr<Picture> stored = decodePicture(viewOf(file), {true, false});
+    const std::unique_ptr<Picture> converted = decodePicture(viewOf(file));
+    ASSERT_TRUE(stored && converted);
+    EXPECT_EQ(pixelsOf(*stored), asBgra(description.pixels));
+    std::vector<std::uint8_t> bgr;
+    for (std::size_t i = 0; i < stored->pixels.size(); i += 4) {
+        bgr.insert(bgr.end(), stored->pixels.data() + i, stored->pixels.data() + i + 3);
+    }
+    const std::vector<std::uint8_t> expected = metadata_files::lcmsBgrToSrgb(description.profile, bgr);
+    int largest = 0;
+    for (std::size_t i = 0, j = 0; i < converted->pixels.size(); i += 4, j += 3) {
+        for (int c = 0; c < 3; ++c) largest = std::max(largest, std::abs(converted->pixels.data()[i + c] - expected[j + c]));
+        ASSERT_EQ(converted->pixels.data()[i + 3], stored->pixels.data()[i + 3]) << "alpha at " << i / 4;
+    }
+    EXPECT_LE(largest, 1);
+    EXPECT_NE(pixelsOf(*converted), pixelsOf(*stored));
+}
+
+// ------------------------------------------------------------ squares
+
+namespace fs = std::filesystem;
+
+FileBytes pngOf(const RgbaPixels& pixels) {
+    jpeg_png_files::PngDescription png;
+    png.width = static_cast<std::uint32_t>(pixels.width);
+    png.height = static_cast<std::uint32_t>(pixels.height);
+    png.samples.assign(pixels.samples.begin(), pixels.samples.end());
+    return jpeg_png_files::writePng(png);
+}
+
+class HeifSquares : public HeifDecoder {
+protected:
+    void SetUp() override {
+        HeifDecoder::SetUp();
+        if (IsSkipped()) return;
+        setDisplayQueries({nullptr, [] { return std::uint32_t(0x00C0D0E0); }});
+        folder_ = fs::temp_directory_path() / ("squarepic-heif-" + std::to_string(::getpid()));
+        fs::create_directories(folder_);
+    }
+    void TearDown() override {
+        releaseWorkingState();
+        setDisplayQueries({});
+        fs::remove_all(folder_);
+    }
+
+    FileBytes squareOf(const std::string& name, const FileBytes& bytes, std::int32_t edge) {
+        const fs::path path = folder_ / name;
+        std::ofstream(path, std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        resizeToSquareOnce(Text::copyOf(path.string()), edge);
+        return {outputImage().data(), outputImage().data() + outputImage().size()};
+    }
+
+    fs::path folder_;
+};
+
+// Smooth gradients, which lossy HEVC with its halved colour resolution
+// keeps close.
+RgbaPixels gradients(int width, int height) {
+    RgbaPixels pixels{width, height, {}};
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            pixels.samples.push_back(static_cast<std::uint8_t>(x * 255 / (width - 1)));
+            pixels.samples.push_back(static_cast<std::uint8_t>(y * 255 / (height - 1)));
+            pixels.samples.push_back(static_cast<std::uint8_t>((x + y) * 255 / (width + height - 2)));
+            pixels.samples.push_back(255);
+        }
+    }
+    return pixels;
+}
+
+// Lossy HEVC moves samples a little; the square of a HEIC stays close to
+// the square of a PNG of its source pixels everywhere.
+TEST_F(HeifSquares, AHeicSquaresCloseToAPngOfTheSamePixels) {
+    const RgbaPixels pixels = gradients(83, 59);
+    HeifDescription description = describe(Codec::Hevc, pixels, false);
+    description.quality = 100;
+    const FileBytes heic = heif_files::writeHeif(description);
+    for (const std::int32_t edge : {40, 83, 200}) {
+        const FileBytes fromHeic = squareOf("photo.heic", heic, edge);
+        const FileBytes fromPng = squareOf("photo.png", pngOf(pixels), edge);
+        ASSERT_EQ(fromHeic.size(), fromPng.size()) << edge;
+        ASSERT_GT(fromHeic.size(), 54u);
+        long total = 0;
+        int largest = 0;
+        for (std::size_t i = 54; i < fromHeic.size(); ++i) {
+            const int difference = std::abs(fromHeic[i] - fromPng[i]);
+            total += difference;
+            largest = std::max(largest, difference);
+        }
+        EXPECT_LE(double(total) / double(fromHeic.size() - 54), 3.0) << edge;
+        EXPECT_LE(largest, 40) << edge;
+    }
+}
+
+// Alpha is laid on the canvas as a PNG's is: a lossless AVIF with every
+// alpha value squares to the very bytes of the PNG's square.
+TEST_F(HeifSquares, AnAvifWithAlphaSquaresAsAPngOfTheSamePixels) {
+    const RgbaPixels pixels = webp_tiff_files::rgbaPattern(83, 59, true);
+    HeifDescription description = describe(Codec::Av1, pixels, true);
+    description.lossless = true;
+    const FileBytes avif = heif_files::writeHeif(description);
+    for (const std::int32_t edge : {40, 83, 200}) {
+        EXPECT_EQ(squareOf("alpha.avif", avif, edge), squareOf("alpha.png", pngOf(pixels), edge)) << edge;
+    }
+}
+
+// ------------------------------------------------------------ damage
+
+std::size_t offsetOf(const FileBytes& file, const char* type) {
+    const auto at = std::search(file.begin(), file.end(), type, type + 4);
+    return at == file.end() ? 0 : static_cast<std::size_t>(at - file.begin());
+}
+
+// Where each box of the type starts its fields (after its size and type).
+std::vector<std::size_t> boxesOf(const FileBytes& file, const char* type) {
+    std::vector<std::size_t> found;
+    for (auto at = file.begin(); (at = std::search(at, file.end(), type, type + 4)) != file.end(); at += 4) {
+        found.push_back(static_cast<std::size_t>(at - file.begin()) + 4);
+    }
+    return found;
+}
+
+void putBig32(FileBytes& file, std::size_t at, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) file[at + i] = static_cast<std::uint8_t>(value >> (24 - 8 * i));
+}
+
+TEST_F(HeifDecoder, DamagedAndHostileFilesAreRefused) {
+    for (const Codec codec : {Codec::Hevc, Codec::Av1}) {
+        const FileBytes file = heif_files::writeHeif(describe(codec, webp_tiff_files::rgbaPattern(64, 48, true), true));
+        const std::string name = nameOf(codec);
+
+        // Cut short: in the ftyp box, in the meta box, in the coded data.
+        for (const std::size_t length : {std::size_t(20), std::size_t(60), file.size() / 2, file.size() - 1}) {
+            const FileBytes cut(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(length));
+            EXPECT_FALSE(decodeHeif(viewOf(cut))) << name << " cut to " << length << " of " << file.size();
+            EXPECT_FALSE(decodePicture(viewOf(cut))) << name << " cut to " << length;
+        }
+
+        // The meta box claims more bytes than the file holds.
+        FileBytes longBox = file;
+        const std::size_t meta = offsetOf(longBox, "meta");
+        ASSERT_GE(meta, 4u) << name;
+        putBig32(longBox, meta - 4, 0x7FFFFFF0);
+        EXPECT_FALSE(decodeHeif(viewOf(longBox))) << name;
+        EXPECT_FALSE(readPictureSize(viewOf(longBox))) << name;
+
+        // An image spatial extent of 60000 x 60000: within the library's
+        // limit on a side, far beyond the program's on the pixels, refused
+        // before any pixel is decoded; and one beyond the library's limit.
+        for (const std::uint32_t side : {60000u, 0x7FFFFFFFu}) {
+            FileBytes huge = file;
+            const std::vector<std::size_t> extents = boxesOf(huge, "ispe");
+            ASSERT_FALSE(extents.empty()) << name;
+            for (const std::size_t extent : extents) {
+                putBig32(huge, extent + 4, side);  // after the version and flags
+                putBig32(huge, extent + 8, side);
+            }
+            EXPECT_FALSE(decodeHeif(viewOf(huge))) << name << " " << side;
+            const std::optional<PictureSize> size = readPictureSize(viewOf(huge));
+            if (side == 60000u) {
+                ASSERT_TRUE(size) << name;
+                EXPECT_EQ(size->width, 60000);
+            } else {
+                EXPECT_FALSE(size) << name;
+            }
+        }
+    }
+
+    // A file that names itself HEIF and holds text after its brands.
+    using namespace std::string_literals;
+    const std::string text = "\0\0\0\x18" "ftypheic\0\0\0\0mif1heic and then some words, not boxes"s;
+    const ByteView textView{reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+    EXPECT_EQ(detectPictureKind(textView), PictureKind::Heif);
+    EXPECT_FALSE(decodeHeif(textView));
+    EXPECT_FALSE(readPictureSize(textView));
+}
+
+}  // namespace
