@@ -24,7 +24,8 @@ bool isTiff(ByteView first) {
 // The brands that announce HEIF images: HEVC stills and sequences (heic,
 // heix, hevc, heim, heis), AV1 ones (avif, avis), and the general image
 // and sequence brands (mif1, msf1) that the others build on.
-constexpr std::array<char[5], 9> heifBrands = {{"heic", "heix", "hevc", "heim", "heis", "mif1", "msf1", "avif", "avis"}};
+constexpr std::array<char[5], 9> heifBrands = {
+    {"heic", "heix", "hevc", "heim", "heis", "mif1", "msf1", "avif", "avis"}};
 
 bool isHeifBrand(ByteView brand) {
     for (const char* known : heifBrands) {

@@ -93,7 +93,8 @@ protected:
 TEST_F(HeifDecoder, HeicAndAvifGiveWhatLibheifDecodes) {
     for (const Codec codec : {Codec::Hevc, Codec::Av1}) {
         for (const bool withAlpha : {false, true}) {
-            const FileBytes file = heif_files::writeHeif(describe(codec, webp_tiff_files::rgbaPattern(45, 31, withAlpha), withAlpha));
+            const RgbaPixels pixels = webp_tiff_files::rgbaPattern(45, 31, withAlpha);
+            const FileBytes file = heif_files::writeHeif(describe(codec, pixels, withAlpha));
             const std::optional<Picture> picture = decodeHeif(viewOf(file));
             ASSERT_TRUE(picture) << nameOf(codec) << withAlpha;
             EXPECT_EQ(picture->kind, PictureKind::Heif);
@@ -148,7 +149,8 @@ TEST_F(HeifDecoder, ARotatedImageIsTurnedOnceAndNotAgainByItsExif) {
 
 TEST_F(HeifDecoder, TheSizeComesFromTheHeader) {
     for (const Codec codec : {Codec::Hevc, Codec::Av1}) {
-        const FileBytes file = heif_files::writeHeif(describe(codec, webp_tiff_files::rgbaPattern(41, 17, false), false));
+        const FileBytes file =
+            heif_files::writeHeif(describe(codec, webp_tiff_files::rgbaPattern(41, 17, false), false));
         EXPECT_EQ(detectPictureKind(viewOf(file)), PictureKind::Heif) << nameOf(codec);
         const std::optional<PictureSize> size = readPictureSize(viewOf(file));
         ASSERT_TRUE(size) << nameOf(codec);
@@ -175,7 +177,9 @@ TEST_F(HeifDecoder, AnEmbeddedProfileConvertsTheColours) {
     const std::vector<std::uint8_t> expected = metadata_files::lcmsBgrToSrgb(description.profile, bgr);
     int largest = 0;
     for (std::size_t i = 0, j = 0; i < converted->pixels.size(); i += 4, j += 3) {
-        for (int c = 0; c < 3; ++c) largest = std::max(largest, std::abs(converted->pixels.data()[i + c] - expected[j + c]));
+        for (int c = 0; c < 3; ++c) {
+            largest = std::max(largest, std::abs(converted->pixels.data()[i + c] - expected[j + c]));
+        }
         ASSERT_EQ(converted->pixels.data()[i + 3], stored->pixels.data()[i + 3]) << "alpha at " << i / 4;
     }
     EXPECT_LE(largest, 1);
