@@ -10,6 +10,16 @@ namespace heif_files {
 
 namespace {
 
+// The library in use for one file: its last user's heif_deinit has the
+// encoders free what they keep between images (x265 keeps some).
+class LibraryInUse {
+public:
+    LibraryInUse() { heif_init(nullptr); }
+    ~LibraryInUse() { heif_deinit(); }
+    LibraryInUse(const LibraryInUse&) = delete;
+    LibraryInUse& operator=(const LibraryInUse&) = delete;
+};
+
 struct ContextDeleter {
     void operator()(heif_context* context) const { heif_context_free(context); }
 };
@@ -120,9 +130,13 @@ FileBytes written(heif_context* context) {
 
 }  // namespace
 
-bool canWrite(Codec codec) { return heif_have_encoder_for_format(formatOf(codec)) != 0; }
+bool canWrite(Codec codec) {
+    const LibraryInUse library;
+    return heif_have_encoder_for_format(formatOf(codec)) != 0;
+}
 
 FileBytes writeHeif(const HeifDescription& description) {
+    const LibraryInUse library;
     const RgbaPixels& pixels = description.pixels;
     Image image = description.lossless ? planarImage(pixels, description.withAlpha)
                                        : interleavedImage(pixels, description.withAlpha);
