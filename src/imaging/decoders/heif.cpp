@@ -16,6 +16,7 @@
 #include <libheif/heif.h>
 
 #include "imaging/decoders/decoders.h"
+#include "imaging/decoders/heif_canvas.h"
 #include "imaging/limits.h"
 #include "platform/memory.h"
 
@@ -87,10 +88,13 @@ PictureSize sizeOf(const heif_image_handle* handle) {
 
 // Whether the library's decode and its colour conversion may be asked for
 // beside the picture's own buffer: the library holds the coded planes and
-// the converted copy, at most three times the picture's bytes in all.
-bool memoryForDecodeOf(std::size_t pictureBytes) {
+// the converted copy, at most three times the largest canvas's bytes as
+// 32-bit pixels in all.
+bool memoryForDecodeOf(PictureSize canvas) {
+    std::size_t pixels = 0;
     std::size_t decoding = 0;
-    return multiplySizes(pictureBytes, 3, decoding) && memoryCanHold(decoding);
+    return multiplySizes(static_cast<std::size_t>(canvas.width), static_cast<std::size_t>(canvas.height), pixels) &&
+           multiplySizes(pixels, 3 * bytesPerPixel, decoding) && memoryCanHold(decoding);
 }
 
 // The primary image as 8-bit red, green, blue and alpha; alpha is 255
@@ -164,13 +168,15 @@ Bytes heifProfile(ByteView data) {
 }
 
 std::optional<Picture> decodeHeif(ByteView data) {
+    const std::optional<PictureSize> canvas = largestHeifCanvas(data);
+    if (!canvas || !memoryForDecodeOf(*canvas)) return std::nullopt;
     const std::optional<PrimaryImage> primary = openPrimaryImage(data);
     if (!primary) return std::nullopt;
     const heif_image_handle* handle = primary->handle.get();
     const PictureSize size = sizeOf(handle);
     if (!isAcceptedPictureSize(size.width, size.height)) return std::nullopt;
     const std::size_t bytes = std::size_t(size.width) * std::size_t(size.height) * bytesPerPixel;
-    if (!memoryForDecodeOf(bytes)) return std::nullopt;
+    if (!memoryCanHold(bytes)) return std::nullopt;
     Bytes pixels = Bytes::tryOfSize(bytes);
     if (pixels.empty()) return std::nullopt;
 
