@@ -4,10 +4,12 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,7 @@
 
 #include "app/working_state.h"
 #include "imaging/decoders/decoders.h"
+#include "imaging/decoders/hevc_parameters.h"
 #include "imaging/display.h"
 #include "imaging/picture.h"
 #include "imaging/picture_size.h"
@@ -344,6 +347,129 @@ TEST_F(HeifDecoder, DamagedAndHostileFilesAreRefused) {
     EXPECT_EQ(detectPictureKind(textView), PictureKind::Heif);
     EXPECT_FALSE(decodeHeif(textView));
     EXPECT_FALSE(readPictureSize(textView));
+}
+
+
+// ------------------------------------------------------------ coded sizes
+
+// ue(v): as many zeros as the value plus one has bits after its first,
+// then those bits.
+std::string golomb(std::uint64_t value) {
+    std::string bits;
+    for (std::uint64_t v = value + 1; v != 0; v >>= 1) bits.insert(bits.begin(), v & 1 ? '1' : '0');
+    return std::string(bits.size() - 1, '0') + bits;
+}
+
+std::string ones(std::size_t count) { return std::string(count, '1'); }
+std::string zeros(std::size_t count) { return std::string(count, '0'); }
+
+// An SPS NAL unit of the payload bits: its two header bytes, the bits and
+// the stop bit padded to a byte, and the byte 3 an encoder puts after two
+// zero bytes where a byte below 4 follows.
+FileBytes spsUnit(const std::string& bits, std::uint8_t nalType = 33) {
+    FileBytes payload;
+    const std::string stopped = bits + "1" + zeros((8 - (bits.size() + 1) % 8) % 8);
+    for (std::size_t at = 0; at < stopped.size(); at += 8) {
+        payload.push_back(static_cast<std::uint8_t>(std::stoi(stopped.substr(at, 8), nullptr, 2)));
+    }
+    FileBytes unit{static_cast<std::uint8_t>(nalType << 1), 0x01};
+    int zeroRun = 0;
+    for (const std::uint8_t byte : payload) {
+        if (zeroRun >= 2 && byte < 4) {
+            unit.push_back(3);
+            zeroRun = 0;
+        }
+        unit.push_back(byte);
+        zeroRun = byte == 0 ? zeroRun + 1 : 0;
+    }
+    return unit;
+}
+
+// An SPS's fields up to its size: parameter set numbers, one temporal
+// layer, a general profile of zeros (which needs escaping) and level 4.
+std::string spsStart(const std::string& chroma) {
+    return "0000" "000" "1" + zeros(88) + "01111000" + golomb(0) + chroma;
+}
+
+struct SpsCase {
+    const char* what;
+    FileBytes unit;
+    std::optional<PictureSize> size;
+};
+
+std::vector<SpsCase> spsCases() {
+    const std::string size = golomb(4032) + golomb(3024);
+    // Three temporal layers: the first with a profile, the second with a
+    // level, then the reserved bits of the slots left over.
+    const std::string subLayers = "0000" "010" "1" + ones(88) + "00011110" + "10" "01" + zeros(12) +
+                                  "1010" + zeros(84) + "11001100" + golomb(0) + golomb(1) + size;
+    FileBytes cut = spsUnit(spsStart(golomb(1)) + size);
+    cut.resize(cut.size() - 3);
+    return {
+        {"4:2:0", spsUnit(spsStart(golomb(1)) + size), PictureSize{4032, 3024}},
+        {"sub-layers with profiles and levels", spsUnit(subLayers), PictureSize{4032, 3024}},
+        {"4:4:4 with separate colour planes", spsUnit(spsStart(golomb(3)) + "1" + size), PictureSize{4032, 3024}},
+        {"4:4:4 without them", spsUnit(spsStart(golomb(3)) + "0" + size), PictureSize{4032, 3024}},
+        {"the largest code", spsUnit(spsStart(golomb(1)) + golomb(0xFFFFFFFEu) + golomb(8)),
+         PictureSize{0xFFFFFFFEu, 8}},
+        {"a code of 32 leading zeros", spsUnit(spsStart(golomb(1)) + golomb(0xFFFFFFFFu) + golomb(8)), std::nullopt},
+        {"cut in its size", cut, std::nullopt},
+        {"cut in its profile", FileBytes(cut.begin(), cut.begin() + 8), std::nullopt},
+        {"a picture parameter set", spsUnit(spsStart(golomb(1)) + size, 34), std::nullopt},
+    };
+}
+
+TEST(HevcParameters, TheFrameSizeOfAnSps) {
+    for (const SpsCase& c : spsCases()) {
+        const std::optional<PictureSize> size = spsFrameSize(viewOf(c.unit));
+        ASSERT_EQ(size.has_value(), c.size.has_value()) << c.what;
+        if (!size) continue;
+        EXPECT_EQ(size->width, c.size->width) << c.what;
+        EXPECT_EQ(size->height, c.size->height) << c.what;
+    }
+}
+
+// The general profile of zeros is escaped: the size reads right only with
+// the escapes taken out.
+TEST(HevcParameters, TheSpsIsEscapedAsEncodersEscapeIt) {
+    const FileBytes unit = spsUnit(spsStart(golomb(1)) + golomb(4032) + golomb(3024));
+    const std::uint8_t escape[] = {0, 0, 3};
+    EXPECT_NE(std::search(unit.begin(), unit.end(), std::begin(escape), std::end(escape)), unit.end());
+}
+
+// Length-prefixed units as an item's data holds them: the SPS among them
+// is found; a length past the end fails.
+TEST(HevcParameters, SpsUnitsInCodedData) {
+    const FileBytes sps = spsUnit(spsStart(golomb(1)) + golomb(640) + golomb(480));
+    const FileBytes slice = {0x26, 0x01, 0xAF, 0x00};
+    FileBytes data;
+    for (const FileBytes* unit : {&slice, &sps, &slice}) {
+        const std::uint32_t length = static_cast<std::uint32_t>(unit->size());
+        data.insert(data.end(), {std::uint8_t(length >> 24), std::uint8_t(length >> 16), std::uint8_t(length >> 8),
+                                 std::uint8_t(length)});
+        data.insert(data.end(), unit->begin(), unit->end());
+    }
+    const std::optional<std::vector<PictureSize>> sizes = spsFrameSizesIn(viewOf(data), 4);
+    ASSERT_TRUE(sizes && sizes->size() == 1);
+    EXPECT_EQ((*sizes)[0].width, 640);
+    EXPECT_EQ((*sizes)[0].height, 480);
+    EXPECT_FALSE(spsFrameSizesIn({data.data(), data.size() - 1}, 4));
+}
+
+// An HEVC frame far larger than the ispe says: libheif would decode it
+// whole; the decoder refuses before. The file's frame is 256 x 192 and
+// its ispe is rewritten to 64 x 64: one largest coding block, less than
+// the frame in both directions.
+TEST_F(HeifDecoder, AFrameLargerThanTheHeaderIsRefused) {
+    FileBytes file = heif_files::writeHeif(describe(Codec::Hevc, webp_tiff_files::rgbaPattern(256, 192, false), false));
+    ASSERT_TRUE(decodeHeif(viewOf(file)));
+    for (const std::size_t extent : boxesOf(file, "ispe")) {
+        putBig32(file, extent + 4, 64);
+        putBig32(file, extent + 8, 64);
+    }
+    EXPECT_FALSE(libheifBgra(file).empty());
+    EXPECT_FALSE(decodeHeif(viewOf(file)));
+    EXPECT_FALSE(decodePicture(viewOf(file)));
 }
 
 }  // namespace
