@@ -18,6 +18,7 @@
 
 #include "app/working_state.h"
 #include "imaging/decoders/decoders.h"
+#include "imaging/decoders/heif_items.h"
 #include "imaging/decoders/hevc_parameters.h"
 #include "imaging/display.h"
 #include "imaging/picture.h"
@@ -470,6 +471,91 @@ TEST_F(HeifDecoder, AFrameLargerThanTheHeaderIsRefused) {
     EXPECT_FALSE(libheifBgra(file).empty());
     EXPECT_FALSE(decodeHeif(viewOf(file)));
     EXPECT_FALSE(decodePicture(viewOf(file)));
+}
+
+
+// ------------------------------------------------------------ grids
+
+FileBytes operator+(FileBytes a, const FileBytes& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+FileBytes big16(std::uint32_t value) { return {std::uint8_t(value >> 8), std::uint8_t(value)}; }
+FileBytes big32(std::uint32_t value) { return big16(value >> 16) + big16(value); }
+FileBytes fourCc(const char* type) { return FileBytes(type, type + 4); }
+FileBytes box(const char* type, const FileBytes& payload) {
+    return big32(static_cast<std::uint32_t>(8 + payload.size())) + FileBytes(type, type + 4) + payload;
+}
+FileBytes fullBox(const char* type, std::uint8_t version, const FileBytes& payload) {
+    return box(type, FileBytes{version, 0, 0, 0} + payload);
+}
+
+struct GridDescription {
+    std::uint8_t rows = 1;
+    std::uint8_t columns = 1;
+    PictureSize canvas;  // the grid's descriptor says
+    PictureSize extent;  // the grid's ispe says
+};
+
+// A HEIC whose primary image is a grid of the one HEVC tile: the tile's
+// configuration and data taken from a file libheif wrote, the grid's
+// descriptor in idat.
+FileBytes gridFile(const HeifItem& tile, const GridDescription& grid) {
+    const FileBytes tileData(tile.dataExtents[0].data, tile.dataExtents[0].data + tile.dataExtents[0].size);
+    const FileBytes hvcC(tile.hevcConfigurations[0].data,
+                         tile.hevcConfigurations[0].data + tile.hevcConfigurations[0].size);
+    const FileBytes descriptor = FileBytes{0, 0, std::uint8_t(grid.rows - 1), std::uint8_t(grid.columns - 1)} +
+                                 big16(std::uint32_t(grid.canvas.width)) + big16(std::uint32_t(grid.canvas.height));
+    const auto extent = [](PictureSize size) {
+        return fullBox("ispe", 0, big32(std::uint32_t(size.width)) + big32(std::uint32_t(size.height)));
+    };
+    const FileBytes ftyp = box("ftyp", fourCc("heic") + big32(0) + fourCc("mif1") + fourCc("heic"));
+    const auto meta = [&](std::uint32_t tileOffset) {
+        const FileBytes locations = FileBytes{0x44, 0x00} + big16(2) +                                     //
+                                    big16(1) + big16(0) + big16(0) + big16(1) + big32(tileOffset) +          //
+                                    big32(std::uint32_t(tileData.size())) +                                  //
+                                    big16(2) + big16(1) + big16(0) + big16(1) + big32(0) +                   //
+                                    big32(std::uint32_t(descriptor.size()));
+        return fullBox(
+            "meta", 0,
+            fullBox("hdlr", 0, big32(0) + fourCc("pict") + big32(0) + big32(0) + big32(0) + FileBytes{0}) +
+                fullBox("pitm", 0, big16(2)) +
+                fullBox("iinf", 0,
+                        big16(2) + fullBox("infe", 2, big16(1) + big16(0) + fourCc("hvc1") + FileBytes{0}) +
+                            fullBox("infe", 2, big16(2) + big16(0) + fourCc("grid") + FileBytes{0})) +
+                fullBox("iref", 0, box("dimg", big16(2) + big16(1) + big16(1))) +
+                box("iprp", box("ipco", box("hvcC", hvcC) + extent(*tile.extent) + extent(grid.extent)) +
+                                fullBox("ipma", 0, big32(2) + big16(1) + FileBytes{2, 0x81, 0x02} + big16(2) +
+                                                       FileBytes{1, 0x03})) +
+                box("idat", descriptor) + fullBox("iloc", 1, locations));
+    };
+    const std::uint32_t tileOffset = std::uint32_t(ftyp.size() + meta(0).size() + 8);
+    return ftyp + meta(tileOffset) + box("mdat", tileData);
+}
+
+// The grid's canvas is held to its ispe. A 1 x 98 grid of one tile whose
+// descriptor asks for a 30256 x 12544 canvas and whose ispe says 13 x 19
+// had libheif fill and convert 380 million pixels: seconds and gigabytes.
+// A canvas a row taller than its ispe is refused too; the honest grid
+// decodes as its tile does.
+TEST_F(HeifDecoder, AGridsCanvasIsHeldToItsHeader) {
+    const FileBytes single =
+        heif_files::writeHeif(describe(Codec::Hevc, webp_tiff_files::rgbaPattern(64, 48, false), false));
+    const std::optional<HeifItems> items = readHeifItems(viewOf(single));
+    ASSERT_TRUE(items);
+    const auto tile = std::find_if(items->begin(), items->end(), [](const auto& item) { return item.second.type == "hvc1"; });
+    ASSERT_NE(tile, items->end());
+
+    const FileBytes honest = gridFile(tile->second, {1, 1, {64, 48}, {64, 48}});
+    const std::optional<Picture> fromGrid = decodeHeif(viewOf(honest));
+    const std::optional<Picture> fromTile = decodeHeif(viewOf(single));
+    ASSERT_TRUE(fromGrid && fromTile);
+    EXPECT_EQ(pixelsOf(*fromGrid), pixelsOf(*fromTile));
+
+    for (const GridDescription& hostile :
+         {GridDescription{1, 98, {30256, 12544}, {13, 19}}, GridDescription{1, 1, {64, 48}, {64, 47}}}) {
+        EXPECT_FALSE(decodeHeif(viewOf(gridFile(tile->second, hostile)))) << int(hostile.columns) << " columns";
+    }
 }
 
 }  // namespace
