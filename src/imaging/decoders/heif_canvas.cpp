@@ -22,13 +22,19 @@ std::int64_t roundedUpToBlock(std::int64_t side) {
     return (side + largestCodingBlock - 1) / largestCodingBlock * largestCodingBlock;
 }
 
-bool fitsCodedFrame(PictureSize frame, PictureSize header) {
-    return frame.width <= roundedUpToBlock(header.width) && frame.height <= roundedUpToBlock(header.height);
+// Some writers (libheif 1.15 among them, for a picture it turns with
+// irot) give the ispe the turned size, so a frame or canvas may fit it
+// either way round; the bound on its area is the same.
+bool fitsEitherWay(PictureSize size, PictureSize bound) {
+    return (size.width <= bound.width && size.height <= bound.height) ||
+           (size.width <= bound.height && size.height <= bound.width);
 }
 
-bool fitsCanvas(PictureSize canvas, PictureSize header) {
-    return canvas.width <= header.width && canvas.height <= header.height;
+bool fitsCodedFrame(PictureSize frame, PictureSize header) {
+    return fitsEitherWay(frame, {roundedUpToBlock(header.width), roundedUpToBlock(header.height)});
 }
+
+bool fitsCanvas(PictureSize canvas, PictureSize header) { return fitsEitherWay(canvas, header); }
 
 // The item's data joined from its extents, as libheif joins it.
 std::vector<std::uint8_t> joinedData(const HeifItem& item) {
