@@ -9,7 +9,8 @@ set(CPACK_PACKAGE_CONTACT "the SquarePic developers")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "square, resized copies of pictures")
 set(CPACK_PACKAGE_DESCRIPTION
     "SquarePic makes square copies of pictures at a chosen edge length and saves them as
-24-bit bitmap files. It reads JPEG, PNG, BMP, GIF, icon, cursor and PCX files.
+24-bit bitmap files. It reads JPEG, PNG, BMP, GIF, icon, cursor, PCX, WebP,
+TIFF, HEIC and AVIF files.
 Its window is in Chinese. squarepic-cli does the same on the command line.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
@@ -22,4 +23,10 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-arphic-uming")
 # Qt's standard dialogs use the desktop's font, best with a sans-serif
 # Chinese face, and read in the desktop's language with Qt's translations.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-wqy-microhei | fonts-noto-cjk, qt6-translations-l10n")
+# Where libheif loads its HEVC and AV1 decoders as plugins (Debian 13 on),
+# dpkg-shlibdeps cannot see them; the package names them itself.
+file(STRINGS "${LibHeif_INCLUDE_DIR}/libheif/heif_version.h" heif_plugin_line REGEX "LIBHEIF_PLUGIN_DIRECTORY")
+if(heif_plugin_line MATCHES "\"([^\"]+)\"" AND IS_DIRECTORY "${CMAKE_MATCH_1}")
+  string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", libheif-plugin-libde265, libheif-plugin-dav1d")
+endif()
 include(CPack)

@@ -6,11 +6,14 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/bmp_icon_files.h"
 #include "support/gif_pcx_files.h"
+#include "support/heif_files.h"
 #include "support/jpeg_png_files.h"
+#include "support/metadata_files.h"
 #include "support/webp_tiff_files.h"
 
 namespace {
@@ -214,6 +217,35 @@ std::vector<Seed> tiffSeeds() {
     return seeds;
 }
 
+// HEIC and AVIF, with alpha, a rotation, a profile and the lossless form
+// among them, so that every box the decoder meets has a seed.
+std::vector<Seed> heifSeeds() {
+    using namespace heif_files;
+    const auto seed = [](const char* name, Codec codec, bool withAlpha) {
+        HeifDescription d;
+        d.codec = codec;
+        d.pixels = webp_tiff_files::rgbaPattern(19, 13, withAlpha);
+        d.withAlpha = withAlpha;
+        d.quality = 60;
+        return std::pair<std::string, HeifDescription>(name, d);
+    };
+    std::vector<std::pair<std::string, HeifDescription>> described = {
+        seed("heic", Codec::Hevc, false),
+        seed("heic-alpha", Codec::Hevc, true),
+        seed("avif", Codec::Av1, false),
+        seed("avif-alpha", Codec::Av1, true),
+    };
+    described.back().second.profile = metadata_files::rgbProfile(metadata_files::RgbSpace::DisplayP3);
+    described.push_back(seed("heic-turned", Codec::Hevc, false));
+    described.back().second.orientation = 7;
+    described.push_back(seed("avif-lossless", Codec::Av1, true));
+    described.back().second.lossless = true;
+    described.back().second.exif = {'M', 'M', 0, 42, 0, 0, 0, 8, 0, 0};
+    std::vector<Seed> seeds;
+    for (const auto& [name, description] : described) seeds.push_back({"heif", name, writeHeif(description)});
+    return seeds;
+}
+
 void write(const fs::path& path, const Bytes8& bytes) {
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
@@ -227,7 +259,7 @@ int main(int argc, char** argv) {
     }
     const fs::path folder = argv[1];
     std::vector<Seed> seeds;
-    for (auto make : {bmpSeeds, iconSeeds, gifSeeds, pcxSeeds, jpegSeeds, pngSeeds, webpSeeds, tiffSeeds}) {
+    for (auto make : {bmpSeeds, iconSeeds, gifSeeds, pcxSeeds, jpegSeeds, pngSeeds, webpSeeds, tiffSeeds, heifSeeds}) {
         for (Seed& seed : make()) seeds.push_back(std::move(seed));
     }
     for (const Seed& seed : seeds) {

@@ -46,7 +46,7 @@ private:
     std::unique_ptr<ColourTransform> transform_;
 };
 
-// Converts a decoded picture's pixels (Jpeg, Bmp, Png, WebP or Tiff) to
+// Converts a decoded picture's pixels (Jpeg, Bmp, Png, WebP, Tiff or Heif) to
 // sRGB from the profile, in pieces on the worker pool. Nothing changes when
 // the profile gives no conversion.
 void convertPictureToSrgb(Picture& picture, ByteView profile);

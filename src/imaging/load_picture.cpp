@@ -29,6 +29,7 @@ std::optional<Picture> decodeAs(PictureKind kind, ByteView data, DecodeOptions o
     case PictureKind::Pcx1: return decodePcx(data);
     case PictureKind::WebP: return decodeWebP(data);
     case PictureKind::Tiff: return decodeTiff(data);
+    case PictureKind::Heif: return decodeHeif(data);
     case PictureKind::None: break;
     }
     return std::nullopt;

@@ -46,7 +46,8 @@ std::size_t bytesPerPixelOf(PictureKind kind) {
     case PictureKind::Bmp: return 3;
     case PictureKind::Png:
     case PictureKind::WebP:
-    case PictureKind::Tiff: return 4;
+    case PictureKind::Tiff:
+    case PictureKind::Heif: return 4;
     default: return 0;
     }
 }

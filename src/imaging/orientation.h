@@ -25,7 +25,7 @@ Orientation orientationFromTag(std::uint32_t value);
 bool swapsSides(Orientation orientation);
 
 // Turns the raster of a decoded picture upright. Pictures of 3 or 4 bytes a
-// pixel (Jpeg, Bmp, Png, WebP, Tiff) are turned; the other kinds carry no
+// pixel (Jpeg, Bmp, Png, WebP, Tiff, Heif) are turned; the other kinds carry no
 // orientation and stay as they are. False when there is no memory for the
 // turned raster; the picture is then unchanged.
 bool turnUpright(Picture& picture, Orientation orientation);

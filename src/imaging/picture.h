@@ -23,11 +23,13 @@ enum class PictureKind : std::int32_t {
     Png = 8,     // 4 bytes a pixel (blue, green, red, straight alpha), packed rows, top row first
     WebP = 9,    // as Png; an animation gives its first frame
     Tiff = 10,   // as Png; the first page
+    Heif = 11,   // as Png; the primary image of a HEIC or AVIF file, its transformations applied
 };
 
-// Detection needs this many first bytes to tell every kind apart (WebP
-// names itself at bytes 8 to 11); the older kinds need only the first six.
-inline constexpr std::size_t pictureSignatureLength = 12;
+// Detection needs this many first bytes to tell every kind apart: a HEIF
+// file lists its brands in a box of typically 24 to 40 bytes, WebP names
+// itself at bytes 8 to 11, and the older kinds need only the first six.
+inline constexpr std::size_t pictureSignatureLength = 64;
 
 // A decoded picture. It owns its icon and its pixels; pixelBytes is
 // pixels.size().

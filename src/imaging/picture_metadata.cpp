@@ -236,6 +236,10 @@ Orientation storedOrientation(ByteView file) {
     case PictureKind::Png: return readExifOrientation(pngExif(file));
     case PictureKind::WebP: return readExifOrientation(webpExif(file));
     case PictureKind::Tiff: return orientationFromTag(tiffOrientationTag(file));
+    // The decode applies the file's own rotation and mirror; an EXIF
+    // orientation beside them describes the same turn and is not applied
+    // again.
+    case PictureKind::Heif: return Orientation::AsStored;
     default: return Orientation::AsStored;
     }
 }
@@ -247,6 +251,10 @@ Bytes embeddedProfile(ByteView file) {
     case PictureKind::WebP: return boundedProfile(webpProfileChunk(file));
     case PictureKind::Tiff: {
         Bytes profile = tiffProfile(file);
+        return profile.size() <= maxProfileBytes ? std::move(profile) : Bytes();
+    }
+    case PictureKind::Heif: {
+        Bytes profile = heifProfile(file);
         return profile.size() <= maxProfileBytes ? std::move(profile) : Bytes();
     }
     default: return {};

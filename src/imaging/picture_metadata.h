@@ -4,7 +4,8 @@
 // orientation and the ICC colour profile. Found by a walk of the file's
 // markers or chunks, apart from the decode, so that the size of a picture,
 // the choice of a streamed decode and the decode itself all read the same
-// answer. JPEG, PNG, WebP and TIFF files are read; every other kind has
+// answer. JPEG, PNG, WebP and TIFF files are read, and HEIF files for
+// their profile (their decode turns them itself); every other kind has
 // neither.
 
 #include "app/byte_view.h"
@@ -18,7 +19,7 @@ Orientation storedOrientation(ByteView file);
 
 // The ICC profile embedded in the file: a JPEG's APP2 "ICC_PROFILE"
 // segments joined in their numbered order, a PNG's iCCP chunk inflated, a
-// WebP's ICCP chunk, a TIFF's ICC profile tag.
+// WebP's ICCP chunk, a TIFF's ICC profile tag, a HEIF file's colr box.
 // Empty when there is none, when its pieces do not add up, or when it is
 // larger than any real profile. A PNG whose sRGB chunk or gamma libpng
 // already converts gives none, so that no colour is converted twice.

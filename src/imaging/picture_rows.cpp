@@ -138,7 +138,8 @@ std::unique_ptr<RowSource> pictureRows(const Picture& picture, std::uint32_t com
     case PictureKind::Bmp: return std::make_unique<BottomUpBgrRows>(picture);
     case PictureKind::Png:
     case PictureKind::WebP:
-    case PictureKind::Tiff: return std::make_unique<CompositedBgraRows>(picture, compositeBackground);
+    case PictureKind::Tiff:
+    case PictureKind::Heif: return std::make_unique<CompositedBgraRows>(picture, compositeBackground);
     case PictureKind::Gif:
     case PictureKind::Pcx8: return std::make_unique<IndexedRows>(picture);
     case PictureKind::Pcx1: return std::make_unique<TwoColourRows>(picture, foreground, background);

@@ -22,6 +22,7 @@ std::optional<PictureSize> storedPictureSize(ByteView data) {
     case PictureKind::Pcx1: return readPcxSize(data);
     case PictureKind::WebP: return readWebPSize(data);
     case PictureKind::Tiff: return readTiffSize(data);
+    case PictureKind::Heif: return readHeifSize(data);
     case PictureKind::None: break;
     }
     return std::nullopt;

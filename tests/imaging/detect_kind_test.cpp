@@ -39,6 +39,19 @@ TEST(DetectPictureKind, ReadsTheFirstBytes) {
         {"II+\0\x08\0\0\0"s, PictureKind::Tiff},  // BigTIFF
         {"MM\0+\0\x08\0\0"s, PictureKind::Tiff},
         {"II\0*\x08\0\0\0"s, PictureKind::None},  // byte order and version disagree
+        // ISO base media files: HEIF by the major brand or a compatible one.
+        {"\0\0\0\x18" "ftypheic\0\0\0\0mif1heic"s, PictureKind::Heif},
+        {"\0\0\0\x20" "ftypavif\0\0\0\0avifmif1miafMA1B"s, PictureKind::Heif},
+        {"\0\0\0\x1C" "ftypisom\0\0\0\0isommif1avis"s, PictureKind::Heif},
+        {"\0\0\0\x10" "ftypmif1\0\0\0\0"s, PictureKind::Heif},  // no compatible brands
+        {"\0\0\1\0" "ftypheic\0\0\0\0mif1heic"s, PictureKind::Heif},    // not an icon's type word
+        {"\0\0\0\x18" "ftypisom\0\0\0\0isommp41"s, PictureKind::None},  // an MP4 video
+        {"\0\0\0\x10" "ftypisom\0\0\0\0heic"s, PictureKind::None},      // the brand outside the box
+        {"\0\0\0\x0C" "ftypheic\0\0\0\0"s, PictureKind::None},          // too short for its fields
+        {"\0\0\0\x1A" "ftypheic\0\0\0\0mif1heic\0\0"s, PictureKind::None},  // a part of a brand
+        {"\0\0\0\0" "ftypheic\0\0\0\0"s, PictureKind::None},            // to the end of the file
+        {"\0\0\0\x18" "ftypisom\0\0\0\0mif"s, PictureKind::None},       // cut off in the brand
+        {"\0\0\0\x18" "moovheic\0\0\0\0mif1heic"s, PictureKind::None},  // not the ftyp box
         {"BM\xFF\xD8"s, PictureKind::None},           // fewer than six bytes
         {"hello, world", PictureKind::None},
     };

@@ -12,6 +12,7 @@
 #include "drag_and_drop.h"
 #include "picture_fixtures.h"
 #include "running_program.h"
+#include "support/heif_files.h"
 #include "support/metadata_files.h"
 #include "support/webp_tiff_files.h"
 #include "window/description.h"
@@ -100,6 +101,35 @@ TEST(QtDrops, AWebPIsPreviewedWithItsTransparencyOnTheBoxGreen) {
         dragAndDrop(program.window(), *data, centreOf(program, preview));
         EXPECT_EQ(rgbAt(program.previewClient(), pictureCentre.x() - 25, pictureCentre.y()), yellow);
         EXPECT_EQ(rgbAt(program.previewClient(), pictureCentre.x() + 25, pictureCentre.y()), previewGreen);
+    });
+}
+
+// A phone's HEIC: 100 x 50 pixels stored, yellow on the left and blue on
+// the right, and an irot box that turns it a quarter clockwise. The preview
+// shows it 50 x 100, yellow above blue.
+TEST(QtDrops, AHeicIsPreviewedAsItsFileTurnsIt) {
+    heif_files::HeifDescription description;
+    description.pixels = {100, 50, {}};
+    for (int y = 0; y < 50; ++y) {
+        for (int x = 0; x < 100; ++x) {
+            const std::uint32_t rgb = x < 50 ? yellow : 0x0000FF;
+            const std::uint8_t rgba[] = {std::uint8_t(rgb >> 16), std::uint8_t(rgb >> 8), std::uint8_t(rgb), 255};
+            description.pixels.samples.insert(description.pixels.samples.end(), rgba, rgba + 4);
+        }
+    }
+    description.quality = 95;
+    description.orientation = 6;
+    const std::vector<std::uint8_t> heic = heif_files::writeHeif(description);
+    runProgram([&heic](RunningProgram& program) {
+        PictureFolder folder;
+        const auto data = fileDrag({folder.write(QStringLiteral("phone.heic"), heic)});
+        dragAndDrop(program.window(), *data, centreOf(program, preview));
+        const QImage client = program.previewClient();
+        EXPECT_TRUE(nearColour(rgbAt(client, pictureCentre.x(), pictureCentre.y() - 25), yellow));
+        EXPECT_TRUE(nearColour(rgbAt(client, pictureCentre.x(), pictureCentre.y() + 25), 0x0000FF));
+        // Lying as stored it would reach across these.
+        EXPECT_EQ(rgbAt(client, pictureCentre.x() - 40, pictureCentre.y()), previewGreen);
+        EXPECT_EQ(rgbAt(client, pictureCentre.x() + 40, pictureCentre.y()), previewGreen);
     });
 }
 

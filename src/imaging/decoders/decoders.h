@@ -24,6 +24,9 @@ std::optional<Picture> decodePcx(ByteView data);
 std::optional<Picture> decodeWebP(ByteView data);
 // The first page of a TIFF or BigTIFF file.
 std::optional<Picture> decodeTiff(ByteView data);
+// The primary image of a HEIC or AVIF file, turned, mirrored and cropped
+// as the file says. Refused where the program is built without libheif.
+std::optional<Picture> decodeHeif(ByteView data);
 
 // The size a file's header announces, read by the decoder of its kind with
 // the header reader its decode starts with, before any pixel is decoded:
@@ -41,6 +44,8 @@ std::optional<PictureSize> readPcxSize(ByteView data);
 // An animation's canvas.
 std::optional<PictureSize> readWebPSize(ByteView data);
 std::optional<PictureSize> readTiffSize(ByteView data);
+// The primary image's size as its decode gives it, transformations applied.
+std::optional<PictureSize> readHeifSize(ByteView data);
 
 // Whether a WebP file's header announces an animation.
 bool isAnimatedWebP(ByteView data);
@@ -53,3 +58,6 @@ ByteView webpProfileChunk(ByteView data);
 // as stored, when it has none) and its ICC profile tag (empty when none).
 std::uint32_t tiffOrientationTag(ByteView data);
 Bytes tiffProfile(ByteView data);
+// The ICC profile of a HEIF file's primary image, from its colr box; empty
+// when there is none or the colours are given as nclx numbers only.
+Bytes heifProfile(ByteView data);

@@ -1,0 +1,193 @@
+// HEIC and AVIF through libheif, which reads the ISO-BMFF boxes and hands
+// the coded image to libde265 (HEVC) or dav1d (AV1). The primary image is
+// decoded with the file's transformations applied (rotation, mirror,
+// crop), as 8-bit blue, green, red and straight alpha, top row first: it
+// comes out upright, so no EXIF orientation is turned on top of it. The
+// library reads straight from the caller's bytes and reports every
+// failure as a status; nothing throws or jumps across this file.
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <optional>
+
+#include <libheif/heif.h>
+
+#include "imaging/decoders/decoders.h"
+#include "imaging/decoders/heif_canvas.h"
+#include "imaging/limits.h"
+#include "platform/memory.h"
+
+namespace {
+
+constexpr std::size_t bytesPerPixel = 4;  // blue, green, red, alpha
+
+// The library refuses, as it reads the boxes, any image with a side
+// longer than this: the primary image, a grid's tiles, an alpha plane.
+// No camera or encoder writes sides beyond 2^16, and the bound keeps what
+// the library allocates for the parts of a picture as small as the whole.
+constexpr std::int64_t largestSide = std::min<std::int64_t>(maxPicturePixels, std::int64_t(1) << 16);
+
+// Loads the decoders once for the process: built in or, where the library
+// comes with plugins, from its plugin folder.
+void initialiseLibrary() {
+    struct Library {
+        Library() { heif_init(nullptr); }
+        ~Library() { heif_deinit(); }
+        Library(const Library&) = delete;
+        Library& operator=(const Library&) = delete;
+    };
+    static const Library library;
+}
+
+struct ContextDeleter {
+    void operator()(heif_context* context) const { heif_context_free(context); }
+};
+struct HandleDeleter {
+    void operator()(heif_image_handle* handle) const { heif_image_handle_release(handle); }
+};
+struct ImageDeleter {
+    void operator()(heif_image* image) const { heif_image_release(image); }
+};
+struct DecodingOptionsDeleter {
+    void operator()(heif_decoding_options* options) const { heif_decoding_options_free(options); }
+};
+using Context = std::unique_ptr<heif_context, ContextDeleter>;
+using Handle = std::unique_ptr<heif_image_handle, HandleDeleter>;
+using Image = std::unique_ptr<heif_image, ImageDeleter>;
+using DecodingOptions = std::unique_ptr<heif_decoding_options, DecodingOptionsDeleter>;
+
+// The file's primary image, its boxes read from data in place: data must
+// outlive the handle and its context. Null when the file cannot be read.
+struct PrimaryImage {
+    Context context;
+    Handle handle;
+};
+
+std::optional<PrimaryImage> openPrimaryImage(ByteView data) {
+    initialiseLibrary();
+    Context context(heif_context_alloc());
+    if (!context) return std::nullopt;
+    heif_context_set_maximum_image_size_limit(context.get(), static_cast<int>(largestSide));
+    if (heif_context_read_from_memory_without_copy(context.get(), data.data, data.size, nullptr).code !=
+        heif_error_Ok) {
+        return std::nullopt;
+    }
+    heif_image_handle* handle = nullptr;
+    if (heif_context_get_primary_image_handle(context.get(), &handle).code != heif_error_Ok) return std::nullopt;
+    return PrimaryImage{std::move(context), Handle(handle)};
+}
+
+// The size of the primary image as decoded: its transformations applied,
+// a quarter turn swapping the sides, a crop making them smaller.
+PictureSize sizeOf(const heif_image_handle* handle) {
+    return PictureSize{heif_image_handle_get_width(handle), heif_image_handle_get_height(handle)};
+}
+
+// Whether the library's decode and its colour conversion may be asked for
+// beside the picture's own buffer: the library holds the coded planes and
+// the converted copy, at most three times the largest canvas's bytes as
+// 32-bit pixels in all.
+bool memoryForDecodeOf(PictureSize canvas) {
+    std::size_t pixels = 0;
+    std::size_t decoding = 0;
+    return multiplySizes(static_cast<std::size_t>(canvas.width), static_cast<std::size_t>(canvas.height), pixels) &&
+           multiplySizes(pixels, 3 * bytesPerPixel, decoding) && memoryCanHold(decoding);
+}
+
+// The primary image as 8-bit red, green, blue and alpha; alpha is 255
+// where the file has none. Deeper samples are reduced to 8 bits.
+Image decodeRgba(const heif_image_handle* handle) {
+    const DecodingOptions options(heif_decoding_options_alloc());
+    if (!options) return nullptr;
+    options->convert_hdr_to_8bit = 1;
+    heif_image* image = nullptr;
+    if (heif_decode_image(handle, &image, heif_colorspace_RGB, heif_chroma_interleaved_RGBA, options.get()).code !=
+        heif_error_Ok) {
+        return nullptr;
+    }
+    return Image(image);
+}
+
+// Undoes premultiplied alpha; a fully transparent pixel keeps its zeros.
+std::uint8_t straightened(std::uint32_t colour, std::uint32_t alpha) {
+    if (alpha == 0 || alpha == 255) return static_cast<std::uint8_t>(colour);
+    return static_cast<std::uint8_t>(std::min<std::uint32_t>(255, (colour * 255 + alpha / 2) / alpha));
+}
+
+// Copies the library's rows into the picture's buffer, red and blue
+// swapped, alpha made straight where the file stores it premultiplied.
+bool copyAsBgra(const heif_image* image, PictureSize size, bool premultiplied, Bytes& pixels) {
+    int stride = 0;
+    const std::uint8_t* rows = heif_image_get_plane_readonly(image, heif_channel_interleaved, &stride);
+    const auto width = static_cast<std::size_t>(size.width);
+    if (rows == nullptr || heif_image_get_width(image, heif_channel_interleaved) != size.width ||
+        heif_image_get_height(image, heif_channel_interleaved) != size.height ||
+        static_cast<std::size_t>(std::max(stride, 0)) < width * bytesPerPixel) {
+        return false;
+    }
+    std::uint8_t* to = pixels.data();
+    for (std::int64_t y = 0; y < size.height; ++y) {
+        const std::uint8_t* from = rows + static_cast<std::size_t>(y) * static_cast<std::size_t>(stride);
+        for (std::size_t x = 0; x < width; ++x, from += bytesPerPixel, to += bytesPerPixel) {
+            const std::uint8_t alpha = from[3];
+            to[0] = premultiplied ? straightened(from[2], alpha) : from[2];
+            to[1] = premultiplied ? straightened(from[1], alpha) : from[1];
+            to[2] = premultiplied ? straightened(from[0], alpha) : from[0];
+            to[3] = alpha;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+std::optional<PictureSize> readHeifSize(ByteView data) {
+    const std::optional<PrimaryImage> primary = openPrimaryImage(data);
+    if (!primary) return std::nullopt;
+    return sizeOf(primary->handle.get());
+}
+
+// Only a profile in the colr box counts: colours given as nclx numbers
+// alone are taken for sRGB and left as they are.
+Bytes heifProfile(ByteView data) {
+    const std::optional<PrimaryImage> primary = openPrimaryImage(data);
+    if (!primary) return {};
+    const heif_image_handle* handle = primary->handle.get();
+    const heif_color_profile_type type = heif_image_handle_get_color_profile_type(handle);
+    if (type != heif_color_profile_type_prof && type != heif_color_profile_type_rICC) return {};
+    const std::size_t size = heif_image_handle_get_raw_color_profile_size(handle);
+    if (size == 0 || size > data.size || !memoryCanHold(size)) return {};
+    Bytes profile = Bytes::tryOfSize(size);
+    if (profile.empty() || heif_image_handle_get_raw_color_profile(handle, profile.data()).code != heif_error_Ok) {
+        return {};
+    }
+    return profile;
+}
+
+std::optional<Picture> decodeHeif(ByteView data) {
+    const std::optional<PictureSize> canvas = largestHeifCanvas(data);
+    if (!canvas || !memoryForDecodeOf(*canvas)) return std::nullopt;
+    const std::optional<PrimaryImage> primary = openPrimaryImage(data);
+    if (!primary) return std::nullopt;
+    const heif_image_handle* handle = primary->handle.get();
+    const PictureSize size = sizeOf(handle);
+    if (!isAcceptedPictureSize(size.width, size.height)) return std::nullopt;
+    const std::size_t bytes = std::size_t(size.width) * std::size_t(size.height) * bytesPerPixel;
+    if (!memoryCanHold(bytes)) return std::nullopt;
+    Bytes pixels = Bytes::tryOfSize(bytes);
+    if (pixels.empty()) return std::nullopt;
+
+    const Image image = decodeRgba(handle);
+    const bool premultiplied = heif_image_handle_is_premultiplied_alpha(handle) != 0;
+    if (!image || !copyAsBgra(image.get(), size, premultiplied, pixels)) return std::nullopt;
+
+    Picture picture;
+    picture.kind = PictureKind::Heif;
+    picture.width = static_cast<std::int32_t>(size.width);
+    picture.height = static_cast<std::int32_t>(size.height);
+    picture.pixels = std::move(pixels);
+    return picture;
+}

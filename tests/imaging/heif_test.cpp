@@ -1,0 +1,561 @@
+// The HEIF decoder against libheif's own decode and the pixels the files
+// were made from; the rotation the file carries; squares beside a PNG's;
+// damaged and hostile files.
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <libheif/heif.h>
+
+#include "app/working_state.h"
+#include "imaging/decoders/decoders.h"
+#include "imaging/decoders/heif_items.h"
+#include "imaging/decoders/hevc_parameters.h"
+#include "imaging/display.h"
+#include "imaging/picture.h"
+#include "imaging/picture_size.h"
+#include "imaging/resize.h"
+#include "support/heif_files.h"
+#include "support/jpeg_png_files.h"
+#include "support/metadata_files.h"
+
+namespace {
+
+using heif_files::Codec;
+using heif_files::FileBytes;
+using heif_files::HeifDescription;
+using heif_files::RgbaPixels;
+
+ByteView viewOf(const FileBytes& bytes) { return {bytes.data(), bytes.size()}; }
+
+std::vector<std::uint8_t> pixelsOf(const Picture& picture) {
+    return {picture.pixels.data(), picture.pixels.data() + picture.pixels.size()};
+}
+
+// The pixels as the decoder lays them out: blue, green, red, alpha.
+std::vector<std::uint8_t> asBgra(const RgbaPixels& pixels) {
+    std::vector<std::uint8_t> bgra(pixels.samples);
+    for (std::size_t i = 0; i < bgra.size(); i += 4) std::swap(bgra[i], bgra[i + 2]);
+    return bgra;
+}
+
+HeifDescription describe(Codec codec, RgbaPixels pixels, bool withAlpha) {
+    HeifDescription description;
+    description.codec = codec;
+    description.pixels = std::move(pixels);
+    description.withAlpha = withAlpha;
+    return description;
+}
+
+const char* nameOf(Codec codec) { return codec == Codec::Hevc ? "HEIC" : "AVIF"; }
+
+// libheif's own decode of the primary image to 8-bit RGBA, turned into
+// blue, green, red, alpha.
+std::vector<std::uint8_t> libheifBgra(const FileBytes& file) {
+    heif_context* context = heif_context_alloc();
+    std::vector<std::uint8_t> bgra;
+    heif_image_handle* handle = nullptr;
+    heif_image* image = nullptr;
+    if (heif_context_read_from_memory_without_copy(context, file.data(), file.size(), nullptr).code == 0 &&
+        heif_context_get_primary_image_handle(context, &handle).code == 0 &&
+        heif_decode_image(handle, &image, heif_colorspace_RGB, heif_chroma_interleaved_RGBA, nullptr).code == 0) {
+        const int width = heif_image_get_width(image, heif_channel_interleaved);
+        const int height = heif_image_get_height(image, heif_channel_interleaved);
+        int stride = 0;
+        const std::uint8_t* rows = heif_image_get_plane_readonly(image, heif_channel_interleaved, &stride);
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const std::uint8_t* p = rows + std::size_t(y) * stride + std::size_t(x) * 4;
+                bgra.insert(bgra.end(), {p[2], p[1], p[0], p[3]});
+            }
+        }
+    }
+    heif_image_release(image);
+    heif_image_handle_release(handle);
+    heif_context_free(context);
+    return bgra;
+}
+
+class HeifDecoder : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!heif_files::canWrite(Codec::Hevc) || !heif_files::canWrite(Codec::Av1)) {
+            GTEST_SKIP() << "this libheif cannot encode HEVC and AV1";
+        }
+    }
+};
+
+TEST_F(HeifDecoder, HeicAndAvifGiveWhatLibheifDecodes) {
+    for (const Codec codec : {Codec::Hevc, Codec::Av1}) {
+        for (const bool withAlpha : {false, true}) {
+            const RgbaPixels pixels = webp_tiff_files::rgbaPattern(45, 31, withAlpha);
+            const FileBytes file = heif_files::writeHeif(describe(codec, pixels, withAlpha));
+            const std::optional<Picture> picture = decodeHeif(viewOf(file));
+            ASSERT_TRUE(picture) << nameOf(codec) << withAlpha;
+            EXPECT_EQ(picture->kind, PictureKind::Heif);
+            EXPECT_EQ(picture->width, 45);
+            EXPECT_EQ(picture->height, 31);
+            EXPECT_EQ(pixelsOf(*picture), libheifBgra(file)) << nameOf(codec) << withAlpha;
+        }
+    }
+}
+
+TEST_F(HeifDecoder, LosslessAvifGivesItsPixelsExactly) {
+    for (const bool withAlpha : {false, true}) {
+        HeifDescription description = describe(Codec::Av1, webp_tiff_files::rgbaPattern(37, 23, withAlpha), withAlpha);
+        description.lossless = true;
+        const std::optional<Picture> picture = decodeHeif(viewOf(heif_files::writeHeif(description)));
+        ASSERT_TRUE(picture) << withAlpha;
+        EXPECT_EQ(pixelsOf(*picture), asBgra(description.pixels)) << withAlpha;
+    }
+}
+
+// The pixels turned a quarter clockwise, as EXIF orientation 6 asks.
+RgbaPixels turnedClockwise(const RgbaPixels& stored) {
+    RgbaPixels turned{stored.height, stored.width, {}};
+    for (int y = 0; y < turned.height; ++y) {
+        for (int x = 0; x < turned.width; ++x) {
+            const std::uint8_t* p = stored.samples.data() + (std::size_t(stored.height - 1 - x) * stored.width + y) * 4;
+            turned.samples.insert(turned.samples.end(), p, p + 4);
+        }
+    }
+    return turned;
+}
+
+// The file's irot box turns it; an EXIF block that says the same turn is
+// not applied a second time, in the decode or in the announced size.
+TEST_F(HeifDecoder, ARotatedImageIsTurnedOnceAndNotAgainByItsExif) {
+    HeifDescription description = describe(Codec::Av1, webp_tiff_files::rgbaPattern(30, 18, true), true);
+    description.lossless = true;
+    description.orientation = 6;
+    description.exif = metadata_files::exifWithOrientation(6, false);
+    const FileBytes file = heif_files::writeHeif(description);
+
+    const std::unique_ptr<Picture> picture = decodePicture(viewOf(file));
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->width, 18);
+    EXPECT_EQ(picture->height, 30);
+    EXPECT_EQ(pixelsOf(*picture), asBgra(turnedClockwise(description.pixels)));
+    const std::optional<PictureSize> size = readPictureSize(viewOf(file));
+    ASSERT_TRUE(size);
+    EXPECT_EQ(size->width, 18);
+    EXPECT_EQ(size->height, 30);
+}
+
+TEST_F(HeifDecoder, TheSizeComesFromTheHeader) {
+    for (const Codec codec : {Codec::Hevc, Codec::Av1}) {
+        const FileBytes file =
+            heif_files::writeHeif(describe(codec, webp_tiff_files::rgbaPattern(41, 17, false), false));
+        EXPECT_EQ(detectPictureKind(viewOf(file)), PictureKind::Heif) << nameOf(codec);
+        const std::optional<PictureSize> size = readPictureSize(viewOf(file));
+        ASSERT_TRUE(size) << nameOf(codec);
+        EXPECT_EQ(size->width, 41);
+        EXPECT_EQ(size->height, 17);
+    }
+}
+
+// A profile in the colr box converts the colours to sRGB where every
+// picture's are; one that names sRGB's own primaries changes little.
+TEST_F(HeifDecoder, AnEmbeddedProfileConvertsTheColours) {
+    HeifDescription description = describe(Codec::Av1, webp_tiff_files::rgbaPattern(24, 16, true), true);
+    description.lossless = true;
+    description.profile = metadata_files::rgbProfile(metadata_files::RgbSpace::DisplayP3);
+    const FileBytes file = heif_files::writeHeif(description);
+    const std::unique_ptr<Picture> stored = decodePicture(viewOf(file), {true, false});
+    const std::unique_ptr<Picture> converted = decodePicture(viewOf(file));
+    ASSERT_TRUE(stored && converted);
+    EXPECT_EQ(pixelsOf(*stored), asBgra(description.pixels));
+    std::vector<std::uint8_t> bgr;
+    for (std::size_t i = 0; i < stored->pixels.size(); i += 4) {
+        bgr.insert(bgr.end(), stored->pixels.data() + i, stored->pixels.data() + i + 3);
+    }
+    const std::vector<std::uint8_t> expected = metadata_files::lcmsBgrToSrgb(description.profile, bgr);
+    int largest = 0;
+    for (std::size_t i = 0, j = 0; i < converted->pixels.size(); i += 4, j += 3) {
+        for (int c = 0; c < 3; ++c) {
+            largest = std::max(largest, std::abs(converted->pixels.data()[i + c] - expected[j + c]));
+        }
+        ASSERT_EQ(converted->pixels.data()[i + 3], stored->pixels.data()[i + 3]) << "alpha at " << i / 4;
+    }
+    EXPECT_LE(largest, 1);
+    EXPECT_NE(pixelsOf(*converted), pixelsOf(*stored));
+}
+
+// ------------------------------------------------------------ squares
+
+namespace fs = std::filesystem;
+
+FileBytes pngOf(const RgbaPixels& pixels) {
+    jpeg_png_files::PngDescription png;
+    png.width = static_cast<std::uint32_t>(pixels.width);
+    png.height = static_cast<std::uint32_t>(pixels.height);
+    png.samples.assign(pixels.samples.begin(), pixels.samples.end());
+    return jpeg_png_files::writePng(png);
+}
+
+class HeifSquares : public HeifDecoder {
+protected:
+    void SetUp() override {
+        HeifDecoder::SetUp();
+        if (IsSkipped()) return;
+        setDisplayQueries({nullptr, [] { return std::uint32_t(0x00C0D0E0); }});
+        folder_ = fs::temp_directory_path() / ("squarepic-heif-" + std::to_string(::getpid()));
+        fs::create_directories(folder_);
+    }
+    void TearDown() override {
+        releaseWorkingState();
+        setDisplayQueries({});
+        fs::remove_all(folder_);
+    }
+
+    FileBytes squareOf(const std::string& name, const FileBytes& bytes, std::int32_t edge) {
+        const fs::path path = folder_ / name;
+        std::ofstream(path, std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        resizeToSquareOnce(Text::copyOf(path.string()), edge);
+        return {outputImage().data(), outputImage().data() + outputImage().size()};
+    }
+
+    fs::path folder_;
+};
+
+// Smooth gradients, which lossy HEVC with its halved colour resolution
+// keeps close.
+RgbaPixels gradients(int width, int height) {
+    RgbaPixels pixels{width, height, {}};
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            pixels.samples.push_back(static_cast<std::uint8_t>(x * 255 / (width - 1)));
+            pixels.samples.push_back(static_cast<std::uint8_t>(y * 255 / (height - 1)));
+            pixels.samples.push_back(static_cast<std::uint8_t>((x + y) * 255 / (width + height - 2)));
+            pixels.samples.push_back(255);
+        }
+    }
+    return pixels;
+}
+
+// Lossy HEVC moves samples a little; the square of a HEIC stays close to
+// the square of a PNG of its source pixels everywhere.
+TEST_F(HeifSquares, AHeicSquaresCloseToAPngOfTheSamePixels) {
+    const RgbaPixels pixels = gradients(83, 59);
+    HeifDescription description = describe(Codec::Hevc, pixels, false);
+    description.quality = 100;
+    const FileBytes heic = heif_files::writeHeif(description);
+    for (const std::int32_t edge : {40, 83, 200}) {
+        const FileBytes fromHeic = squareOf("photo.heic", heic, edge);
+        const FileBytes fromPng = squareOf("photo.png", pngOf(pixels), edge);
+        ASSERT_EQ(fromHeic.size(), fromPng.size()) << edge;
+        ASSERT_GT(fromHeic.size(), 54u);
+        long total = 0;
+        int largest = 0;
+        for (std::size_t i = 54; i < fromHeic.size(); ++i) {
+            const int difference = std::abs(fromHeic[i] - fromPng[i]);
+            total += difference;
+            largest = std::max(largest, difference);
+        }
+        EXPECT_LE(double(total) / double(fromHeic.size() - 54), 3.0) << edge;
+        EXPECT_LE(largest, 40) << edge;
+    }
+}
+
+// Alpha is laid on the canvas as a PNG's is: a lossless AVIF with every
+// alpha value squares to the very bytes of the PNG's square.
+TEST_F(HeifSquares, AnAvifWithAlphaSquaresAsAPngOfTheSamePixels) {
+    const RgbaPixels pixels = webp_tiff_files::rgbaPattern(83, 59, true);
+    HeifDescription description = describe(Codec::Av1, pixels, true);
+    description.lossless = true;
+    const FileBytes avif = heif_files::writeHeif(description);
+    for (const std::int32_t edge : {40, 83, 200}) {
+        EXPECT_EQ(squareOf("alpha.avif", avif, edge), squareOf("alpha.png", pngOf(pixels), edge)) << edge;
+    }
+}
+
+// ------------------------------------------------------------ damage
+
+std::size_t offsetOf(const FileBytes& file, const char* type) {
+    const auto at = std::search(file.begin(), file.end(), type, type + 4);
+    return at == file.end() ? 0 : static_cast<std::size_t>(at - file.begin());
+}
+
+// Where each box of the type starts its fields (after its size and type).
+std::vector<std::size_t> boxesOf(const FileBytes& file, const char* type) {
+    std::vector<std::size_t> found;
+    for (auto at = file.begin(); (at = std::search(at, file.end(), type, type + 4)) != file.end(); at += 4) {
+        found.push_back(static_cast<std::size_t>(at - file.begin()) + 4);
+    }
+    return found;
+}
+
+void putBig32(FileBytes& file, std::size_t at, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) file[at + i] = static_cast<std::uint8_t>(value >> (24 - 8 * i));
+}
+
+TEST_F(HeifDecoder, DamagedAndHostileFilesAreRefused) {
+    for (const Codec codec : {Codec::Hevc, Codec::Av1}) {
+        const FileBytes file = heif_files::writeHeif(describe(codec, webp_tiff_files::rgbaPattern(64, 48, true), true));
+        const std::string name = nameOf(codec);
+
+        // Cut short: in the ftyp box, in the meta box, in the coded data.
+        for (const std::size_t length : {std::size_t(20), std::size_t(60), file.size() / 2, file.size() - 1}) {
+            const FileBytes cut(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(length));
+            EXPECT_FALSE(decodeHeif(viewOf(cut))) << name << " cut to " << length << " of " << file.size();
+            EXPECT_FALSE(decodePicture(viewOf(cut))) << name << " cut to " << length;
+        }
+
+        // The meta box claims more bytes than the file holds.
+        FileBytes longBox = file;
+        const std::size_t meta = offsetOf(longBox, "meta");
+        ASSERT_GE(meta, 4u) << name;
+        putBig32(longBox, meta - 4, 0x7FFFFFF0);
+        EXPECT_FALSE(decodeHeif(viewOf(longBox))) << name;
+        EXPECT_FALSE(readPictureSize(viewOf(longBox))) << name;
+
+        // An image spatial extent of 60000 x 60000: within the library's
+        // limit on a side, far beyond the program's on the pixels, refused
+        // before any pixel is decoded; and one beyond the library's limit.
+        for (const std::uint32_t side : {60000u, 0x7FFFFFFFu}) {
+            FileBytes huge = file;
+            const std::vector<std::size_t> extents = boxesOf(huge, "ispe");
+            ASSERT_FALSE(extents.empty()) << name;
+            for (const std::size_t extent : extents) {
+                putBig32(huge, extent + 4, side);  // after the version and flags
+                putBig32(huge, extent + 8, side);
+            }
+            EXPECT_FALSE(decodeHeif(viewOf(huge))) << name << " " << side;
+            const std::optional<PictureSize> size = readPictureSize(viewOf(huge));
+            if (side == 60000u) {
+                ASSERT_TRUE(size) << name;
+                EXPECT_EQ(size->width, 60000);
+            } else {
+                EXPECT_FALSE(size) << name;
+            }
+        }
+    }
+
+    // A file that names itself HEIF and holds text after its brands.
+    using namespace std::string_literals;
+    const std::string text = "\0\0\0\x18" "ftypheic\0\0\0\0mif1heic and then some words, not boxes"s;
+    const ByteView textView{reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+    EXPECT_EQ(detectPictureKind(textView), PictureKind::Heif);
+    EXPECT_FALSE(decodeHeif(textView));
+    EXPECT_FALSE(readPictureSize(textView));
+}
+
+
+// ------------------------------------------------------------ coded sizes
+
+// ue(v): as many zeros as the value plus one has bits after its first,
+// then those bits.
+std::string golomb(std::uint64_t value) {
+    std::string bits;
+    for (std::uint64_t v = value + 1; v != 0; v >>= 1) bits.insert(bits.begin(), v & 1 ? '1' : '0');
+    return std::string(bits.size() - 1, '0') + bits;
+}
+
+std::string ones(std::size_t count) { return std::string(count, '1'); }
+std::string zeros(std::size_t count) { return std::string(count, '0'); }
+
+// An SPS NAL unit of the payload bits: its two header bytes, the bits and
+// the stop bit padded to a byte, and the byte 3 an encoder puts after two
+// zero bytes where a byte below 4 follows.
+FileBytes spsUnit(const std::string& bits, std::uint8_t nalType = 33) {
+    FileBytes payload;
+    const std::string stopped = bits + "1" + zeros((8 - (bits.size() + 1) % 8) % 8);
+    for (std::size_t at = 0; at < stopped.size(); at += 8) {
+        payload.push_back(static_cast<std::uint8_t>(std::stoi(stopped.substr(at, 8), nullptr, 2)));
+    }
+    FileBytes unit{static_cast<std::uint8_t>(nalType << 1), 0x01};
+    int zeroRun = 0;
+    for (const std::uint8_t byte : payload) {
+        if (zeroRun >= 2 && byte < 4) {
+            unit.push_back(3);
+            zeroRun = 0;
+        }
+        unit.push_back(byte);
+        zeroRun = byte == 0 ? zeroRun + 1 : 0;
+    }
+    return unit;
+}
+
+// An SPS's fields up to its size: parameter set numbers, one temporal
+// layer, a general profile of zeros (which needs escaping) and level 4.
+std::string spsStart(const std::string& chroma) {
+    return "0000" "000" "1" + zeros(88) + "01111000" + golomb(0) + chroma;
+}
+
+struct SpsCase {
+    const char* what;
+    FileBytes unit;
+    std::optional<PictureSize> size;
+};
+
+std::vector<SpsCase> spsCases() {
+    const std::string size = golomb(4032) + golomb(3024);
+    // Three temporal layers: the first with a profile, the second with a
+    // level, then the reserved bits of the slots left over.
+    const std::string subLayers = "0000" "010" "1" + ones(88) + "00011110" + "10" "01" + zeros(12) +
+                                  "1010" + zeros(84) + "11001100" + golomb(0) + golomb(1) + size;
+    FileBytes cut = spsUnit(spsStart(golomb(1)) + size);
+    cut.resize(cut.size() - 3);
+    return {
+        {"4:2:0", spsUnit(spsStart(golomb(1)) + size), PictureSize{4032, 3024}},
+        {"sub-layers with profiles and levels", spsUnit(subLayers), PictureSize{4032, 3024}},
+        {"4:4:4 with separate colour planes", spsUnit(spsStart(golomb(3)) + "1" + size), PictureSize{4032, 3024}},
+        {"4:4:4 without them", spsUnit(spsStart(golomb(3)) + "0" + size), PictureSize{4032, 3024}},
+        {"the largest code", spsUnit(spsStart(golomb(1)) + golomb(0xFFFFFFFEu) + golomb(8)),
+         PictureSize{0xFFFFFFFEu, 8}},
+        {"a code of 32 leading zeros", spsUnit(spsStart(golomb(1)) + golomb(0xFFFFFFFFu) + golomb(8)), std::nullopt},
+        {"cut in its size", cut, std::nullopt},
+        {"cut in its profile", FileBytes(cut.begin(), cut.begin() + 8), std::nullopt},
+        {"a picture parameter set", spsUnit(spsStart(golomb(1)) + size, 34), std::nullopt},
+    };
+}
+
+TEST(HevcParameters, TheFrameSizeOfAnSps) {
+    for (const SpsCase& c : spsCases()) {
+        const std::optional<PictureSize> size = spsFrameSize(viewOf(c.unit));
+        ASSERT_EQ(size.has_value(), c.size.has_value()) << c.what;
+        if (!size) continue;
+        EXPECT_EQ(size->width, c.size->width) << c.what;
+        EXPECT_EQ(size->height, c.size->height) << c.what;
+    }
+}
+
+// The general profile of zeros is escaped: the size reads right only with
+// the escapes taken out.
+TEST(HevcParameters, TheSpsIsEscapedAsEncodersEscapeIt) {
+    const FileBytes unit = spsUnit(spsStart(golomb(1)) + golomb(4032) + golomb(3024));
+    const std::uint8_t escape[] = {0, 0, 3};
+    EXPECT_NE(std::search(unit.begin(), unit.end(), std::begin(escape), std::end(escape)), unit.end());
+}
+
+// Length-prefixed units as an item's data holds them: the SPS among them
+// is found; a length past the end fails.
+TEST(HevcParameters, SpsUnitsInCodedData) {
+    const FileBytes sps = spsUnit(spsStart(golomb(1)) + golomb(640) + golomb(480));
+    const FileBytes slice = {0x26, 0x01, 0xAF, 0x00};
+    FileBytes data;
+    for (const FileBytes* unit : {&slice, &sps, &slice}) {
+        const std::uint32_t length = static_cast<std::uint32_t>(unit->size());
+        data.insert(data.end(), {std::uint8_t(length >> 24), std::uint8_t(length >> 16), std::uint8_t(length >> 8),
+                                 std::uint8_t(length)});
+        data.insert(data.end(), unit->begin(), unit->end());
+    }
+    const std::optional<std::vector<PictureSize>> sizes = spsFrameSizesIn(viewOf(data), 4);
+    ASSERT_TRUE(sizes && sizes->size() == 1);
+    EXPECT_EQ((*sizes)[0].width, 640);
+    EXPECT_EQ((*sizes)[0].height, 480);
+    EXPECT_FALSE(spsFrameSizesIn({data.data(), data.size() - 1}, 4));
+}
+
+// An HEVC frame far larger than the ispe says: libheif would decode it
+// whole; the decoder refuses before. The file's frame is 256 x 192 and
+// its ispe is rewritten to 64 x 64: one largest coding block, less than
+// the frame in both directions.
+TEST_F(HeifDecoder, AFrameLargerThanTheHeaderIsRefused) {
+    FileBytes file = heif_files::writeHeif(describe(Codec::Hevc, webp_tiff_files::rgbaPattern(256, 192, false), false));
+    ASSERT_TRUE(decodeHeif(viewOf(file)));
+    for (const std::size_t extent : boxesOf(file, "ispe")) {
+        putBig32(file, extent + 4, 64);
+        putBig32(file, extent + 8, 64);
+    }
+    EXPECT_FALSE(libheifBgra(file).empty());
+    EXPECT_FALSE(decodeHeif(viewOf(file)));
+    EXPECT_FALSE(decodePicture(viewOf(file)));
+}
+
+
+// ------------------------------------------------------------ grids
+
+FileBytes operator+(FileBytes a, const FileBytes& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+FileBytes big16(std::uint32_t value) { return {std::uint8_t(value >> 8), std::uint8_t(value)}; }
+FileBytes big32(std::uint32_t value) { return big16(value >> 16) + big16(value); }
+FileBytes fourCc(const char* type) { return FileBytes(type, type + 4); }
+FileBytes box(const char* type, const FileBytes& payload) {
+    return big32(static_cast<std::uint32_t>(8 + payload.size())) + FileBytes(type, type + 4) + payload;
+}
+FileBytes fullBox(const char* type, std::uint8_t version, const FileBytes& payload) {
+    return box(type, FileBytes{version, 0, 0, 0} + payload);
+}
+
+struct GridDescription {
+    std::uint8_t rows = 1;
+    std::uint8_t columns = 1;
+    PictureSize canvas;  // the grid's descriptor says
+    PictureSize extent;  // the grid's ispe says
+};
+
+// A HEIC whose primary image is a grid of the one HEVC tile: the tile's
+// configuration and data taken from a file libheif wrote, the grid's
+// descriptor in idat.
+FileBytes gridFile(const HeifItem& tile, const GridDescription& grid) {
+    const FileBytes tileData(tile.dataExtents[0].data, tile.dataExtents[0].data + tile.dataExtents[0].size);
+    const FileBytes hvcC(tile.hevcConfigurations[0].data,
+                         tile.hevcConfigurations[0].data + tile.hevcConfigurations[0].size);
+    const FileBytes descriptor = FileBytes{0, 0, std::uint8_t(grid.rows - 1), std::uint8_t(grid.columns - 1)} +
+                                 big16(std::uint32_t(grid.canvas.width)) + big16(std::uint32_t(grid.canvas.height));
+    const auto extent = [](PictureSize size) {
+        return fullBox("ispe", 0, big32(std::uint32_t(size.width)) + big32(std::uint32_t(size.height)));
+    };
+    const FileBytes ftyp = box("ftyp", fourCc("heic") + big32(0) + fourCc("mif1") + fourCc("heic"));
+    const auto meta = [&](std::uint32_t tileOffset) {
+        const FileBytes locations = FileBytes{0x44, 0x00} + big16(2) +                                     //
+                                    big16(1) + big16(0) + big16(0) + big16(1) + big32(tileOffset) +          //
+                                    big32(std::uint32_t(tileData.size())) +                                  //
+                                    big16(2) + big16(1) + big16(0) + big16(1) + big32(0) +                   //
+                                    big32(std::uint32_t(descriptor.size()));
+        return fullBox(
+            "meta", 0,
+            fullBox("hdlr", 0, big32(0) + fourCc("pict") + big32(0) + big32(0) + big32(0) + FileBytes{0}) +
+                fullBox("pitm", 0, big16(2)) +
+                fullBox("iinf", 0,
+                        big16(2) + fullBox("infe", 2, big16(1) + big16(0) + fourCc("hvc1") + FileBytes{0}) +
+                            fullBox("infe", 2, big16(2) + big16(0) + fourCc("grid") + FileBytes{0})) +
+                fullBox("iref", 0, box("dimg", big16(2) + big16(1) + big16(1))) +
+                box("iprp", box("ipco", box("hvcC", hvcC) + extent(*tile.extent) + extent(grid.extent)) +
+                                fullBox("ipma", 0, big32(2) + big16(1) + FileBytes{2, 0x81, 0x02} + big16(2) +
+                                                       FileBytes{1, 0x03})) +
+                box("idat", descriptor) + fullBox("iloc", 1, locations));
+    };
+    const std::uint32_t tileOffset = std::uint32_t(ftyp.size() + meta(0).size() + 8);
+    return ftyp + meta(tileOffset) + box("mdat", tileData);
+}
+
+// The grid's canvas is held to its ispe. A 1 x 98 grid of one tile whose
+// descriptor asks for a 30256 x 12544 canvas and whose ispe says 13 x 19
+// had libheif fill and convert 380 million pixels: seconds and gigabytes.
+// A canvas a row taller than its ispe is refused too; the honest grid
+// decodes as its tile does.
+TEST_F(HeifDecoder, AGridsCanvasIsHeldToItsHeader) {
+    const FileBytes single =
+        heif_files::writeHeif(describe(Codec::Hevc, webp_tiff_files::rgbaPattern(64, 48, false), false));
+    const std::optional<HeifItems> items = readHeifItems(viewOf(single));
+    ASSERT_TRUE(items);
+    const auto tile = std::find_if(items->begin(), items->end(), [](const auto& item) { return item.second.type == "hvc1"; });
+    ASSERT_NE(tile, items->end());
+
+    const FileBytes honest = gridFile(tile->second, {1, 1, {64, 48}, {64, 48}});
+    const std::optional<Picture> fromGrid = decodeHeif(viewOf(honest));
+    const std::optional<Picture> fromTile = decodeHeif(viewOf(single));
+    ASSERT_TRUE(fromGrid && fromTile);
+    EXPECT_EQ(pixelsOf(*fromGrid), pixelsOf(*fromTile));
+
+    for (const GridDescription& hostile :
+         {GridDescription{1, 98, {30256, 12544}, {13, 19}}, GridDescription{1, 1, {64, 48}, {64, 47}}}) {
+        EXPECT_FALSE(decodeHeif(viewOf(gridFile(tile->second, hostile)))) << int(hostile.columns) << " columns";
+    }
+}
+
+}  // namespace

@@ -1,0 +1,168 @@
+#include "support/heif_files.h"
+
+#include <cstring>
+#include <memory>
+#include <stdexcept>
+
+#include <libheif/heif.h>
+
+namespace heif_files {
+
+namespace {
+
+// The library in use for one file: its last user's heif_deinit has the
+// encoders free what they keep between images (x265 keeps some).
+class LibraryInUse {
+public:
+    LibraryInUse() { heif_init(nullptr); }
+    ~LibraryInUse() { heif_deinit(); }
+    LibraryInUse(const LibraryInUse&) = delete;
+    LibraryInUse& operator=(const LibraryInUse&) = delete;
+};
+
+struct ContextDeleter {
+    void operator()(heif_context* context) const { heif_context_free(context); }
+};
+struct ImageDeleter {
+    void operator()(heif_image* image) const { heif_image_release(image); }
+};
+struct HandleDeleter {
+    void operator()(heif_image_handle* handle) const { heif_image_handle_release(handle); }
+};
+struct EncoderDeleter {
+    void operator()(heif_encoder* encoder) const { heif_encoder_release(encoder); }
+};
+struct OptionsDeleter {
+    void operator()(heif_encoding_options* options) const { heif_encoding_options_free(options); }
+};
+struct NclxDeleter {
+    void operator()(heif_color_profile_nclx* nclx) const { heif_nclx_color_profile_free(nclx); }
+};
+using Context = std::unique_ptr<heif_context, ContextDeleter>;
+using Image = std::unique_ptr<heif_image, ImageDeleter>;
+using Handle = std::unique_ptr<heif_image_handle, HandleDeleter>;
+using Encoder = std::unique_ptr<heif_encoder, EncoderDeleter>;
+using EncodingOptions = std::unique_ptr<heif_encoding_options, OptionsDeleter>;
+using Nclx = std::unique_ptr<heif_color_profile_nclx, NclxDeleter>;
+
+void check(heif_error error, const char* what) {
+    if (error.code != heif_error_Ok) throw std::runtime_error(std::string(what) + ": " + error.message);
+}
+
+heif_compression_format formatOf(Codec codec) {
+    return codec == Codec::Hevc ? heif_compression_HEVC : heif_compression_AV1;
+}
+
+// Interleaved 8-bit red, green, blue and, with alpha, alpha.
+Image interleavedImage(const RgbaPixels& pixels, bool withAlpha) {
+    heif_image* created = nullptr;
+    const heif_chroma chroma = withAlpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB;
+    check(heif_image_create(pixels.width, pixels.height, heif_colorspace_RGB, chroma, &created), "image");
+    Image image(created);
+    check(heif_image_add_plane(image.get(), heif_channel_interleaved, pixels.width, pixels.height, 8), "plane");
+    int stride = 0;
+    std::uint8_t* rows = heif_image_get_plane(image.get(), heif_channel_interleaved, &stride);
+    const int channels = withAlpha ? 4 : 3;
+    for (int y = 0; y < pixels.height; ++y) {
+        for (int x = 0; x < pixels.width; ++x) {
+            const std::uint8_t* from = pixels.samples.data() + (std::size_t(y) * pixels.width + x) * 4;
+            std::memcpy(rows + std::size_t(y) * stride + std::size_t(x) * channels, from, channels);
+        }
+    }
+    return image;
+}
+
+// One plane a channel, as the identity matrix of lossless AV1 takes them.
+Image planarImage(const RgbaPixels& pixels, bool withAlpha) {
+    heif_image* created = nullptr;
+    check(heif_image_create(pixels.width, pixels.height, heif_colorspace_RGB, heif_chroma_444, &created), "image");
+    Image image(created);
+    const heif_channel channels[] = {heif_channel_R, heif_channel_G, heif_channel_B, heif_channel_Alpha};
+    for (int c = 0; c < (withAlpha ? 4 : 3); ++c) {
+        check(heif_image_add_plane(image.get(), channels[c], pixels.width, pixels.height, 8), "plane");
+        int stride = 0;
+        std::uint8_t* rows = heif_image_get_plane(image.get(), channels[c], &stride);
+        for (int y = 0; y < pixels.height; ++y) {
+            for (int x = 0; x < pixels.width; ++x) {
+                rows[std::size_t(y) * stride + x] = pixels.samples[(std::size_t(y) * pixels.width + x) * 4 + c];
+            }
+        }
+    }
+    return image;
+}
+
+Nclx identityMatrix() {
+    Nclx nclx(heif_nclx_color_profile_alloc());
+    if (!nclx) throw std::runtime_error("nclx");
+    nclx->matrix_coefficients = heif_matrix_coefficients_RGB_GBR;
+    nclx->full_range_flag = 1;
+    return nclx;
+}
+
+Encoder encoderFor(const HeifDescription& description) {
+    heif_encoder* found = nullptr;
+    check(heif_context_get_encoder_for_format(nullptr, formatOf(description.codec), &found), "encoder");
+    Encoder encoder(found);
+    if (description.lossless) {
+        check(heif_encoder_set_lossless(encoder.get(), 1), "lossless");
+        check(heif_encoder_set_parameter_string(encoder.get(), "chroma", "444"), "chroma");
+    } else {
+        check(heif_encoder_set_lossy_quality(encoder.get(), description.quality), "quality");
+    }
+    return encoder;
+}
+
+heif_error appendBytes(heif_context*, const void* data, std::size_t size, void* userdata) {
+    auto& file = *static_cast<FileBytes*>(userdata);
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    file.insert(file.end(), bytes, bytes + size);
+    return heif_error{heif_error_Ok, heif_suberror_Unspecified, ""};
+}
+
+FileBytes written(heif_context* context) {
+    FileBytes file;
+    heif_writer writer{};
+    writer.writer_api_version = 1;
+    writer.write = appendBytes;
+    check(heif_context_write(context, &writer, &file), "write");
+    return file;
+}
+
+}  // namespace
+
+bool canWrite(Codec codec) {
+    const LibraryInUse library;
+    return heif_have_encoder_for_format(formatOf(codec)) != 0;
+}
+
+FileBytes writeHeif(const HeifDescription& description) {
+    const LibraryInUse library;
+    const RgbaPixels& pixels = description.pixels;
+    Image image = description.lossless ? planarImage(pixels, description.withAlpha)
+                                       : interleavedImage(pixels, description.withAlpha);
+    if (!description.profile.empty()) {
+        check(heif_image_set_raw_color_profile(image.get(), "prof", description.profile.data(),
+                                               description.profile.size()),
+              "profile");
+    }
+    const Nclx identity = description.lossless ? identityMatrix() : nullptr;
+    if (identity) check(heif_image_set_nclx_color_profile(image.get(), identity.get()), "nclx");
+
+    const Context context(heif_context_alloc());
+    const Encoder encoder = encoderFor(description);
+    const EncodingOptions options(heif_encoding_options_alloc());
+    options->save_alpha_channel = description.withAlpha ? 1 : 0;
+    options->image_orientation = static_cast<heif_orientation>(description.orientation);
+    options->output_nclx_profile = identity.get();
+    heif_image_handle* encoded = nullptr;
+    check(heif_context_encode_image(context.get(), image.get(), encoder.get(), options.get(), &encoded), "encode");
+    const Handle handle(encoded);
+    if (!description.exif.empty()) {
+        check(heif_context_add_exif_metadata(context.get(), handle.get(), description.exif.data(),
+                                             static_cast<int>(description.exif.size())),
+              "exif");
+    }
+    return written(context.get());
+}
+
+}  // namespace heif_files

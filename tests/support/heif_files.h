@@ -1,0 +1,41 @@
+#pragma once
+
+// Writers of HEIC and AVIF files into memory, through libheif's encoders
+// (x265 for HEVC, aom for AV1), from pixels made in code. For the decoder
+// tests and the fuzz seeds.
+
+#include <cstdint>
+#include <vector>
+
+#include "support/webp_tiff_files.h"
+
+namespace heif_files {
+
+using FileBytes = std::vector<std::uint8_t>;
+using webp_tiff_files::RgbaPixels;
+
+enum class Codec { Hevc, Av1 };
+
+struct HeifDescription {
+    Codec codec = Codec::Hevc;
+    RgbaPixels pixels;
+    bool withAlpha = false;  // stores the pixels' alpha as an auxiliary image
+    // AV1 only: 4:4:4 samples with the identity matrix, so that every
+    // sample comes back as it was.
+    bool lossless = false;
+    int quality = 90;
+    // An EXIF orientation number, written as the irot and imir boxes the
+    // decode applies.
+    int orientation = 1;
+    FileBytes exif;     // an Exif item, unless empty
+    FileBytes profile;  // an ICC profile in a colr box, unless empty
+};
+
+// Whether this machine's libheif has an encoder for the codec; the
+// cross-built one of the Windows program has none.
+bool canWrite(Codec codec);
+
+// Throws std::runtime_error when the library refuses.
+FileBytes writeHeif(const HeifDescription& description);
+
+}  // namespace heif_files

@@ -1,0 +1,61 @@
+// Writes HEIC and AVIF files made by the tests' encoder into a folder, for
+// test runs whose libheif has decoders only (the cross-built Windows one):
+// made on a Linux build machine, read there as files.
+// usage: make_heif_fixtures FOLDER
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "support/heif_files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using heif_files::Codec;
+using heif_files::HeifDescription;
+
+struct Fixture {
+    const char* name;
+    Codec codec;
+    bool withAlpha;
+    bool lossless;
+    int orientation;
+};
+
+// Each of the pattern webp_tiff_files::rgbaPattern draws at 45 x 31.
+constexpr Fixture fixtures[] = {
+    {"pattern.heic", Codec::Hevc, false, false, 1},
+    {"alpha.heic", Codec::Hevc, true, false, 1},
+    {"turned.heic", Codec::Hevc, false, false, 6},
+    {"pattern.avif", Codec::Av1, false, false, 1},
+    {"alpha.avif", Codec::Av1, true, false, 1},
+    {"lossless-alpha.avif", Codec::Av1, true, true, 1},
+    {"lossless-turned.avif", Codec::Av1, true, true, 6},
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fputs("usage: make_heif_fixtures FOLDER\n", stderr);
+        return 2;
+    }
+    const fs::path folder = argv[1];
+    fs::create_directories(folder);
+    for (const Fixture& fixture : fixtures) {
+        HeifDescription description;
+        description.codec = fixture.codec;
+        description.pixels = webp_tiff_files::rgbaPattern(45, 31, fixture.withAlpha);
+        description.withAlpha = fixture.withAlpha;
+        description.lossless = fixture.lossless;
+        description.orientation = fixture.orientation;
+        const std::vector<std::uint8_t> file = heif_files::writeHeif(description);
+        std::ofstream(folder / fixture.name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+    }
+    std::printf("%zu fixtures written to %s\n", std::size(fixtures), folder.string().c_str());
+    return 0;
+}
