@@ -2,6 +2,10 @@
 # and squarepic-cli with their desktop entry, icons and AppStream metadata,
 # as the install rules of src/ place them. dpkg-shlibdeps reads the
 # libraries the programs link against and names their packages.
+# The package's copyright file names the libraries the programs link and
+# where their packages keep their licences.
+install(FILES ${PROJECT_SOURCE_DIR}/resources/copyright DESTINATION share/doc/squarepic)
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME squarepic)
 set(CPACK_PACKAGE_VENDOR "the SquarePic developers")
