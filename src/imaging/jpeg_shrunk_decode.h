@@ -5,6 +5,7 @@
 
 #include "app/byte_view.h"
 #include "app/bytes.h"
+#include "imaging/decoders/jpeg_scanlines.h"
 #include "imaging/stretch.h"
 
 // A part of a picture, in its own pixels.
@@ -35,7 +36,7 @@ private:
     std::int32_t height_;
 };
 
-// The region of the JPEG in data, given in the pixels of its full size
+// The region of the JPEG in input, given in the pixels of its full size
 // (width x height, as its header says), decoded at 1/denominator (1, 2, 4
 // or 8; 4 for 8 when the file's colour would smear, see JpegScanlines). Columns left and right of the region are decoded only as far as the
 // file's blocks reach into it, and rows above and below it not at all. A
@@ -46,5 +47,12 @@ private:
 // picture's. Nothing when the decoder refuses the data, its size is not
 // the one given, or the memory cannot be had. With toSrgb, colours convert
 // from the file's ICC profile as the shrunk rows come.
-std::optional<ShrunkJpegRows> decodeShrunkJpeg(ByteView data, std::int32_t width, std::int32_t height,
+std::optional<ShrunkJpegRows> decodeShrunkJpeg(JpegInput input, std::int32_t width, std::int32_t height,
                                                const PictureRegion& region, int denominator, bool toSrgb = true);
+
+// The memory that decodeShrunkJpeg takes for the same JPEG, read from its
+// headers (every marker before the first scan): the rows it keeps and what
+// the library holds while it decodes. Nothing when the decode would be
+// refused.
+std::optional<std::uint64_t> shrunkJpegBytes(ByteView headers, std::int32_t width, std::int32_t height,
+                                             const PictureRegion& region, int denominator);
