@@ -7,6 +7,7 @@
 
 #include "cli/fitted_square.h"
 #include "cli/shrink_on_load.h"
+#include "cli/webp_shrink_on_load.h"
 #include "imaging/bitmap_file.h"
 #include "imaging/encoders/square_encoding.h"
 #include "imaging/limits.h"
@@ -105,11 +106,13 @@ std::optional<Raster> drawReduced(OpenedFile& file, const SquareLook& look, Memo
     return square;
 }
 
-// The square from the whole file decoded, with the memory for the file,
-// its decode and its square reserved from the size its headers announce
-// before the file is read.
-std::optional<Raster> drawExact(const std::string& source, OpenedFile& file, const SquareLook& look,
-                                MemoryBudget& budget, HeldMemory& held, std::string& unreadable) {
+// The square from the whole file, with the memory for the file, its decode
+// and its square reserved from the size its headers announce before the
+// file is read. A WebP much larger than its square is scaled down as it
+// decodes unless the exact decode is asked for.
+std::optional<Raster> drawFromWholeFile(const std::string& source, OpenedFile& file, const SquareLook& look,
+                                        bool exact, MemoryBudget& budget, HeldMemory& held,
+                                        std::string& unreadable) {
     // What a reduced decode held is given back first: a worker that waits
     // for more while it holds some could wait for ever.
     held.reset();
@@ -120,11 +123,16 @@ std::optional<Raster> drawExact(const std::string& source, OpenedFile& file, con
         unreadable = "cannot be read";
         return std::nullopt;
     }
+    if (!exact) {
+        std::optional<Raster> scaled = drawScaledWebPSquare(data->view(), file.size, look);
+        if (scaled) return scaled;
+    }
     return drawFittedSquare(data->view(), look);
 }
 
-// A JPEG much larger than its square is decoded at a reduced size unless
-// the exact decode is asked for.
+// A JPEG much larger than its square is decoded at a reduced size, read a
+// piece at a time, unless the exact decode is asked for; other pictures,
+// and a JPEG that the reduced decode leaves, are read whole.
 PreparedSquare squareOf(const std::string& source, OpenedFile& file, const BatchOptions& options,
                         MemoryBudget& budget) {
     const SquareLook look{options.edge, options.fit, options.background, options.decoding};
@@ -132,7 +140,7 @@ PreparedSquare squareOf(const std::string& source, OpenedFile& file, const Batch
     std::optional<Raster> square;
     if (!options.exact) square = drawReduced(file, look, budget, held);
     std::string reason;
-    if (!square) square = drawExact(source, file, look, budget, held, reason);
+    if (!square) square = drawFromWholeFile(source, file, look, options.exact, budget, held, reason);
     if (!reason.empty()) return {failed(reason), Bytes()};
     std::optional<Bytes> encoded = encodeSquare(square, options, reason);
     if (!encoded) return {failed(reason), Bytes()};

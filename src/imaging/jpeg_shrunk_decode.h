@@ -6,15 +6,8 @@
 #include "app/byte_view.h"
 #include "app/bytes.h"
 #include "imaging/decoders/jpeg_scanlines.h"
+#include "imaging/picture_size.h"
 #include "imaging/stretch.h"
-
-// A part of a picture, in its own pixels.
-struct PictureRegion {
-    std::int32_t left = 0;
-    std::int32_t top = 0;
-    std::int32_t width = 0;
-    std::int32_t height = 0;
-};
 
 // A region of a JPEG decoded at 1/denominator of its size, held whole as
 // blue, green, red rows, top row first.
