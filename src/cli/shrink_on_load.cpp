@@ -1,6 +1,7 @@
 #include "cli/shrink_on_load.h"
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 #include "imaging/limits.h"
@@ -86,10 +87,12 @@ std::optional<std::uint64_t> shrunkSquareBytes(ByteView headers, const ShrinkPla
 }
 
 std::optional<Raster> drawShrunkSquare(JpegInput input, const ShrinkPlan& plan, const SquareLook& look) {
-    const std::optional<ShrunkJpegRows> rows =
+    const std::unique_ptr<ShrunkJpegRows> rows =
         decodeShrunkJpeg(input, plan.width, plan.height, plan.region, plan.denominator, look.decoding.toSrgb);
     if (!rows) return std::nullopt;
-    return drawFittedRows(*rows, plan.width, plan.height, look);
+    std::optional<Raster> square = drawFittedRows(*rows, plan.width, plan.height, look);
+    if (!rows->finish()) return std::nullopt;
+    return square;
 }
 
 std::optional<Raster> drawShrunkSquare(ByteView data, const PictureSize& announced, const SquareLook& look) {

@@ -28,19 +28,14 @@ bool fitsIn(const PictureRegion& region, std::int32_t width, std::int32_t height
            region.left + region.width <= width && region.top + region.height <= height;
 }
 
-// Decodes the rows of wanted into rows, each rowBytes long, and passes over
-// the rest of the picture, so that a fault anywhere in the data still
-// fails the decode.
-bool readRegionRows(JpegScanlines& stream, const PictureRegion& wanted, Bytes& rows, std::size_t rowBytes) {
-    if (!stream.skipRows(wanted.top)) return false;
-    for (std::int32_t y = 0; y < wanted.height; ++y) {
-        std::uint8_t* row = rows.data() + rowBytes * static_cast<std::size_t>(y);
-        if (!stream.readRows(&row, 1)) return false;
-    }
-    return stream.skipRows(stream.height() - stream.nextRow()) && stream.finish();
-}
-
 }  // namespace
+
+void ShrunkJpegRows::decodeUpTo(std::int32_t y) const {
+    for (; rowY_ < y; ++rowY_) {
+        std::uint8_t* row = row_.data();
+        if (!failed_ && !stream_->readRows(&row, 1)) failed_ = true;
+    }
+}
 
 void ShrunkJpegRows::fetchRow(std::int32_t y, std::int32_t x, std::int32_t count, std::uint32_t* out) const {
     const std::uint8_t* p = rowInPlace(y).bytes + bytesPerPixel * static_cast<std::size_t>(x);
@@ -48,8 +43,13 @@ void ShrunkJpegRows::fetchRow(std::int32_t y, std::int32_t x, std::int32_t count
 }
 
 PixelRow ShrunkJpegRows::rowInPlace(std::int32_t y) const {
-    const std::size_t column = bytesPerPixel * static_cast<std::size_t>(left_);
-    return {rows_.data() + rowBytes_ * static_cast<std::size_t>(y) + column, static_cast<int>(bytesPerPixel)};
+    decodeUpTo(y);
+    return {row_.data() + bytesPerPixel * static_cast<std::size_t>(left_), static_cast<int>(bytesPerPixel)};
+}
+
+bool ShrunkJpegRows::finish() {
+    decodeUpTo(height_ - 1);
+    return !failed_ && stream_->skipRows(stream_->height() - stream_->nextRow()) && stream_->finish();
 }
 
 namespace {
@@ -78,22 +78,22 @@ std::optional<PictureRegion> regionInStream(const JpegScanlines& stream, std::in
 
 }  // namespace
 
-std::optional<ShrunkJpegRows> decodeShrunkJpeg(JpegInput input, std::int32_t width, std::int32_t height,
-                                               const PictureRegion& region, int denominator, bool toSrgb) {
+std::unique_ptr<ShrunkJpegRows> decodeShrunkJpeg(JpegInput input, std::int32_t width, std::int32_t height,
+                                                 const PictureRegion& region, int denominator, bool toSrgb) {
     countDecodeBegun();
-    JpegScanlines stream(input, toSrgb);
-    stream.shrinkBy(denominator);
-    if (!stream.start(bytesPerPixel)) return std::nullopt;
-    const std::optional<PictureRegion> wanted = regionInStream(stream, width, height, region);
-    if (!wanted) return std::nullopt;
-    const PictureRegion asked = columnsAsked(*wanted, stream.width());
+    auto stream = std::make_unique<JpegScanlines>(input, toSrgb);
+    stream->shrinkBy(denominator);
+    if (!stream->start(0)) return nullptr;
+    const std::optional<PictureRegion> wanted = regionInStream(*stream, width, height, region);
+    if (!wanted) return nullptr;
+    const PictureRegion asked = columnsAsked(*wanted, stream->width());
     std::int32_t left = asked.left;
     std::int32_t decodedWidth = asked.width;
-    if (decodedWidth < stream.width() && !stream.cropColumns(left, decodedWidth)) return std::nullopt;
-    const std::size_t rowBytes = static_cast<std::size_t>(decodedWidth) * bytesPerPixel;
-    Bytes rows = Bytes::tryOfSize(rowBytes * static_cast<std::size_t>(wanted->height));
-    if (rows.empty() || !readRegionRows(stream, *wanted, rows, rowBytes)) return std::nullopt;
-    return ShrunkJpegRows(std::move(rows), rowBytes, wanted->left - left, wanted->width, wanted->height);
+    if (decodedWidth < stream->width() && !stream->cropColumns(left, decodedWidth)) return nullptr;
+    Bytes row = Bytes::tryOfSize(static_cast<std::size_t>(decodedWidth) * bytesPerPixel);
+    if (row.empty() || !stream->skipRows(wanted->top)) return nullptr;
+    return std::make_unique<ShrunkJpegRows>(std::move(stream), std::move(row), wanted->left - left, wanted->width,
+                                            wanted->height);
 }
 
 std::optional<std::uint64_t> shrunkJpegBytes(ByteView headers, std::int32_t width, std::int32_t height,
@@ -109,5 +109,5 @@ std::optional<std::uint64_t> shrunkJpegBytes(ByteView headers, std::int32_t widt
     const PictureRegion asked = columnsAsked(*wanted, stream.width());
     const std::uint64_t columns =
         std::min<std::uint64_t>(std::uint64_t(asked.width) + 32, std::uint64_t(stream.width()));
-    return columns * std::uint64_t(wanted->height) * bytesPerPixel + *library;
+    return columns * bytesPerPixel + *library;
 }

@@ -126,39 +126,48 @@ std::vector<std::uint32_t> allPixelsOf(const ShrunkJpegRows& rows) {
 // file that ends early decodes as the same bytes cut short do in memory;
 // one whose read fails is refused.
 TEST(JpegShrunkDecode, AFileReadInPiecesDecodesAsTheSameBytesInMemory) {
-    JpegDescription description;
-    description.width = 200;
-    description.height = 136;
-    description.progressive = true;
-    description.commentLength = 30000;
-    const auto jpeg = jpeg_png_files::writeJpeg(description);
-    const ByteView data = jpeg_png_files::viewOf(jpeg);
-    const std::size_t cut = data.size - 2000;
-    const struct {
-        const char* name;
-        std::size_t startLength;
-        std::size_t fileLength;
-        bool failsAtEnd;
-    } cases[] = {
-        {"start inside the comment", 1000, data.size, false},
-        {"start past the markers", 31000, data.size, false},
-        {"everything in the start", data.size, data.size, false},
-        {"file that shrank", 1000, cut, false},
-        {"failed read", 1000, cut, true},
-    };
-    for (const auto& c : cases) {
-        const std::optional<ShrunkJpegRows> inMemory =
-            decodeShrunkJpeg(ByteView{data.data, c.fileLength}, 200, 136, {32, 0, 136, 136}, 2);
-        ReaderOverBytes rest({data.data + c.startLength, c.fileLength - c.startLength}, c.failsAtEnd);
-        const std::optional<ShrunkJpegRows> fromFile =
-            decodeShrunkJpeg(JpegInput({data.data, c.startLength}, rest), 200, 136, {32, 0, 136, 136}, 2);
-        ASSERT_TRUE(inMemory) << c.name;
-        if (c.failsAtEnd) {
-            EXPECT_FALSE(fromFile) << c.name;
-            continue;
+    for (const bool progressive : {false, true}) {
+        JpegDescription description;
+        description.width = 200;
+        description.height = 136;
+        description.progressive = progressive;
+        description.commentLength = 30000;
+        const auto jpeg = jpeg_png_files::writeJpeg(description);
+        const ByteView data = jpeg_png_files::viewOf(jpeg);
+        const std::size_t cut = data.size - 2000;
+        const struct {
+            const char* name;
+            std::size_t startLength;
+            std::size_t fileLength;
+            bool failsAtEnd;
+        } cases[] = {
+            {"start inside the comment", 1000, data.size, false},
+            {"start past the markers", 31000, data.size, false},
+            {"everything in the start", data.size, data.size, false},
+            {"file that shrank", 1000, cut, false},
+            {"failed read", 1000, cut, true},
+        };
+        for (const auto& c : cases) {
+            const std::string context = std::string(c.name) + (progressive ? ", progressive" : "");
+            const std::unique_ptr<ShrunkJpegRows> inMemory =
+                decodeShrunkJpeg(ByteView{data.data, c.fileLength}, 200, 136, {32, 0, 136, 136}, 2);
+            ReaderOverBytes rest({data.data + c.startLength, c.fileLength - c.startLength}, c.failsAtEnd);
+            const std::unique_ptr<ShrunkJpegRows> fromFile =
+                decodeShrunkJpeg(JpegInput({data.data, c.startLength}, rest), 200, 136, {32, 0, 136, 136}, 2);
+            ASSERT_TRUE(inMemory) << context;
+            const std::vector<std::uint32_t> expected = allPixelsOf(*inMemory);
+            ASSERT_TRUE(inMemory->finish()) << context;
+            // A progressive file's scans are all read before its first row, so
+            // its read fails as it starts; a sequential one's as its rows come.
+            if (c.failsAtEnd) {
+                EXPECT_TRUE(!fromFile || (allPixelsOf(*fromFile).size() != 0 && !fromFile->finish())) << context;
+                continue;
+            }
+            ASSERT_TRUE(fromFile) << context;
+            const std::vector<std::uint32_t> pixels = allPixelsOf(*fromFile);
+            EXPECT_TRUE(fromFile->finish()) << context;
+            EXPECT_EQ(pixels, expected) << context;
         }
-        ASSERT_TRUE(fromFile) << c.name;
-        EXPECT_EQ(allPixelsOf(*fromFile), allPixelsOf(*inMemory)) << c.name;
     }
 }
 
