@@ -1,12 +1,21 @@
-// Any bytes through the WebP decoder and its size reader.
+// Any bytes through the WebP decoder and its size reader, and through the
+// decode that scales the picture's centre to a quarter of its size.
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include "imaging/decoders/decoders.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    readWebPSize(ByteView{data, size});
-    decodeWebP(ByteView{data, size});
+    const ByteView bytes{data, size};
+    const std::optional<PictureSize> announced = readWebPSize(bytes);
+    decodeWebP(bytes);
+    if (announced && announced->width >= 4 && announced->height >= 4) {
+        const auto width = static_cast<std::int32_t>(announced->width);
+        const auto height = static_cast<std::int32_t>(announced->height);
+        const PictureRegion centre{width / 4 & ~1, height / 4 & ~1, width / 2, height / 2};
+        decodeScaledWebP(bytes, centre, width / 4, height / 4);
+    }
     return 0;
 }
