@@ -36,7 +36,7 @@ std::uint64_t drawingCost(const PictureSize& size, std::int32_t edge) {
     return std::uint64_t(size.width) * std::uint64_t(size.height) * 8 + square;
 }
 
-// The file's bytes are held through the exact decode as well.
+// The file's bytes are held through a decode from the whole file as well.
 std::uint64_t squareCost(const PictureSize& size, std::int32_t edge, std::uint64_t fileBytes) {
     const std::uint64_t drawing = drawingCost(size, edge);
     return fileBytes > UINT64_MAX - drawing ? UINT64_MAX : drawing + fileBytes;
