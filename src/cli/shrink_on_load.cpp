@@ -87,7 +87,7 @@ std::optional<std::uint64_t> shrunkSquareBytes(ByteView headers, const ShrinkPla
 }
 
 std::optional<Raster> drawShrunkSquare(JpegInput input, const ShrinkPlan& plan, const SquareLook& look) {
-    const std::unique_ptr<ShrunkJpegRows> rows =
+    const std::unique_ptr<JpegRowSource> rows =
         decodeShrunkJpeg(input, plan.width, plan.height, plan.region, plan.denominator, look.decoding.toSrgb);
     if (!rows) return std::nullopt;
     std::optional<Raster> square = drawFittedRows(*rows, plan.width, plan.height, look);

@@ -30,28 +30,6 @@ bool fitsIn(const PictureRegion& region, std::int32_t width, std::int32_t height
 
 }  // namespace
 
-void ShrunkJpegRows::decodeUpTo(std::int32_t y) const {
-    for (; rowY_ < y; ++rowY_) {
-        std::uint8_t* row = row_.data();
-        if (!failed_ && !stream_->readRows(&row, 1)) failed_ = true;
-    }
-}
-
-void ShrunkJpegRows::fetchRow(std::int32_t y, std::int32_t x, std::int32_t count, std::uint32_t* out) const {
-    const std::uint8_t* p = rowInPlace(y).bytes + bytesPerPixel * static_cast<std::size_t>(x);
-    for (std::int32_t i = 0; i < count; ++i, p += bytesPerPixel) out[i] = pixelFromBgr(p[0], p[1], p[2]);
-}
-
-PixelRow ShrunkJpegRows::rowInPlace(std::int32_t y) const {
-    decodeUpTo(y);
-    return {row_.data() + bytesPerPixel * static_cast<std::size_t>(left_), static_cast<int>(bytesPerPixel)};
-}
-
-bool ShrunkJpegRows::finish() {
-    decodeUpTo(height_ - 1);
-    return !failed_ && stream_->skipRows(stream_->height() - stream_->nextRow()) && stream_->finish();
-}
-
 namespace {
 
 // The columns decoded for the region wanted of the shrunk picture, as the
@@ -78,8 +56,8 @@ std::optional<PictureRegion> regionInStream(const JpegScanlines& stream, std::in
 
 }  // namespace
 
-std::unique_ptr<ShrunkJpegRows> decodeShrunkJpeg(JpegInput input, std::int32_t width, std::int32_t height,
-                                                 const PictureRegion& region, int denominator, bool toSrgb) {
+std::unique_ptr<JpegRowSource> decodeShrunkJpeg(JpegInput input, std::int32_t width, std::int32_t height,
+                                                const PictureRegion& region, int denominator, bool toSrgb) {
     countDecodeBegun();
     auto stream = std::make_unique<JpegScanlines>(input, toSrgb);
     stream->shrinkBy(denominator);
@@ -90,10 +68,11 @@ std::unique_ptr<ShrunkJpegRows> decodeShrunkJpeg(JpegInput input, std::int32_t w
     std::int32_t left = asked.left;
     std::int32_t decodedWidth = asked.width;
     if (decodedWidth < stream->width() && !stream->cropColumns(left, decodedWidth)) return nullptr;
-    Bytes row = Bytes::tryOfSize(static_cast<std::size_t>(decodedWidth) * bytesPerPixel);
-    if (row.empty() || !stream->skipRows(wanted->top)) return nullptr;
-    return std::make_unique<ShrunkJpegRows>(std::move(stream), std::move(row), wanted->left - left, wanted->width,
-                                            wanted->height);
+    if (!stream->skipRows(wanted->top)) return nullptr;
+    const PictureRegion rows{wanted->left - left, wanted->top, wanted->width, wanted->height};
+    auto source = std::make_unique<JpegRowSource>(std::move(stream), rows);
+    if (!source->start()) return nullptr;
+    return source;
 }
 
 std::optional<std::uint64_t> shrunkJpegBytes(ByteView headers, std::int32_t width, std::int32_t height,
@@ -109,5 +88,5 @@ std::optional<std::uint64_t> shrunkJpegBytes(ByteView headers, std::int32_t widt
     const PictureRegion asked = columnsAsked(*wanted, stream.width());
     const std::uint64_t columns =
         std::min<std::uint64_t>(std::uint64_t(asked.width) + 32, std::uint64_t(stream.width()));
-    return columns * bytesPerPixel + *library;
+    return columns * JpegRowSource::fewRowsKept * bytesPerPixel + *library;
 }

@@ -111,7 +111,7 @@ private:
     bool failsAtEnd_;
 };
 
-std::vector<std::uint32_t> allPixelsOf(const ShrunkJpegRows& rows) {
+std::vector<std::uint32_t> allPixelsOf(const JpegRowSource& rows) {
     std::vector<std::uint32_t> pixels;
     for (std::int32_t y = 0; y < rows.height(); ++y) {
         const std::vector<std::uint32_t> row = rowOf(rows, y, 0, rows.width());
@@ -149,10 +149,10 @@ TEST(JpegShrunkDecode, AFileReadInPiecesDecodesAsTheSameBytesInMemory) {
         };
         for (const auto& c : cases) {
             const std::string context = std::string(c.name) + (progressive ? ", progressive" : "");
-            const std::unique_ptr<ShrunkJpegRows> inMemory =
+            const std::unique_ptr<JpegRowSource> inMemory =
                 decodeShrunkJpeg(ByteView{data.data, c.fileLength}, 200, 136, {32, 0, 136, 136}, 2);
             ReaderOverBytes rest({data.data + c.startLength, c.fileLength - c.startLength}, c.failsAtEnd);
-            const std::unique_ptr<ShrunkJpegRows> fromFile =
+            const std::unique_ptr<JpegRowSource> fromFile =
                 decodeShrunkJpeg(JpegInput({data.data, c.startLength}, rest), 200, 136, {32, 0, 136, 136}, 2);
             ASSERT_TRUE(inMemory) << context;
             const std::vector<std::uint32_t> expected = allPixelsOf(*inMemory);
