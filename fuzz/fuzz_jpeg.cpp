@@ -1,11 +1,15 @@
-// Any bytes through the JPEG size reader and the decoder, whole and as the
-// rows the square draws while decoding.
+// Any bytes through the JPEG size reader and the decoder, whole, as the rows
+// the square draws while decoding, and as the centre of the picture decoded
+// at 1/4.
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include "imaging/decoders/decoders.h"
 #include "imaging/jpeg_row_source.h"
+#include "imaging/jpeg_shrunk_decode.h"
+#include "imaging/picture_size.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const ByteView bytes{data, size};
@@ -16,6 +20,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Raster square = *Raster::create(16, 16);
         stretchDraw(rows, square, 0, 0, 16, 16, StretchQuality::Smooth);
         rows.finish();
+    }
+    const std::optional<PictureSize> announced = readPictureSize(bytes);
+    if (announced && announced->width >= 4 && announced->height >= 4) {
+        const auto width = static_cast<std::int32_t>(announced->width);
+        const auto height = static_cast<std::int32_t>(announced->height);
+        const auto shrunk = decodeShrunkJpeg(bytes, width, height, {width / 4, height / 4, width / 2, height / 2}, 4);
+        if (shrunk) {
+            Raster square = *Raster::create(16, 16);
+            stretchDraw(*shrunk, square, 0, 0, 16, 16, StretchQuality::Smooth);
+            shrunk->finish();
+        }
     }
     return 0;
 }

@@ -1,11 +1,13 @@
 #include "cli/batch_square.h"
 
 #include <filesystem>
+#include <memory>
 #include <new>
 #include <optional>
 
 #include "cli/fitted_square.h"
 #include "cli/shrink_on_load.h"
+#include "cli/webp_shrink_on_load.h"
 #include "imaging/bitmap_file.h"
 #include "imaging/encoders/square_encoding.h"
 #include "imaging/limits.h"
@@ -34,7 +36,7 @@ std::uint64_t drawingCost(const PictureSize& size, std::int32_t edge) {
     return std::uint64_t(size.width) * std::uint64_t(size.height) * 8 + square;
 }
 
-// The file's bytes are held through the decode as well.
+// The file's bytes are held through a decode from the whole file as well.
 std::uint64_t squareCost(const PictureSize& size, std::int32_t edge, std::uint64_t fileBytes) {
     const std::uint64_t drawing = drawingCost(size, edge);
     return fileBytes > UINT64_MAX - drawing ? UINT64_MAX : drawing + fileBytes;
@@ -60,21 +62,9 @@ std::optional<PictureSize> announcedSize(const std::string& source, const Bytes&
     return whole ? readPictureSize(whole->view()) : std::nullopt;
 }
 
-// A JPEG much larger than its square is decoded at a reduced size unless
-// the exact decode is asked for.
-std::optional<Raster> drawSquare(const Bytes& data, const PictureSize& size, const BatchOptions& options) {
-    const SquareLook look{options.edge, options.fit, options.background, options.decoding};
-    if (!options.exact) {
-        std::optional<Raster> shrunk = drawShrunkSquare(data.view(), size, look);
-        if (shrunk) return shrunk;
-    }
-    return drawFittedSquare(data.view(), look);
-}
-
-// The encoded square of data, or the reason there is none.
-std::optional<Bytes> makeSquare(const Bytes& data, const PictureSize& size, const BatchOptions& options,
-                                std::string& reason) {
-    const std::optional<Raster> square = drawSquare(data, size, options);
+// The encoded square, or the reason there is none.
+std::optional<Bytes> encodeSquare(const std::optional<Raster>& square, const BatchOptions& options,
+                                  std::string& reason) {
     if (!square) {
         reason = "not a picture this program can read";
         return std::nullopt;
@@ -87,15 +77,84 @@ std::optional<Bytes> makeSquare(const Bytes& data, const PictureSize& size, cons
     return encoded;
 }
 
-// The memory for the file, its decode and its square is reserved from the
-// size its headers announce before the file is read; the reservation lasts
-// until the square is encoded.
+// A file on its way to its square: open, its start read, and its size known.
+struct OpenedFile {
+    std::unique_ptr<FileReader> reader;  // where its start ends
+    FileIdentity identity;                // when it was opened
+    Bytes start;
+    std::optional<Bytes> whole;  // when the start did not announce the size
+    PictureSize size;
+};
+
+// The memory a square takes, reserved until it is encoded.
+using HeldMemory = std::optional<MemoryBudget::Reservation>;
+
+// The square of a JPEG decoded at a reduced size, the file read a piece at
+// a time, with the memory that decode needs reserved. Nothing when the file
+// is not to be reduced, the decode fails, or the file changed while it was
+// read: the whole file then goes to the exact decode.
+std::optional<Raster> drawReduced(OpenedFile& file, const SquareLook& look, MemoryBudget& budget, HeldMemory& held) {
+    const ByteView headers = file.whole ? file.whole->view() : file.start.view();
+    const std::optional<ShrinkPlan> plan = planShrunkDecode(headers, file.size, look);
+    if (!plan) return std::nullopt;
+    const std::optional<std::uint64_t> bytes = shrunkSquareBytes(headers, *plan, look.edge);
+    if (!bytes) return std::nullopt;
+    held.emplace(budget.reserve(*bytes + headers.size));
+    if (file.whole) return drawShrunkSquare(headers, *plan, look);
+    std::optional<Raster> square = drawShrunkSquare(JpegInput(headers, *file.reader), *plan, look);
+    if (file.reader->identity() != file.identity) return std::nullopt;
+    return square;
+}
+
+// The square from the whole file, with the memory for the file, its decode
+// and its square reserved from the size its headers announce before the
+// file is read. A WebP much larger than its square is scaled down as it
+// decodes unless the exact decode is asked for.
+std::optional<Raster> drawFromWholeFile(const std::string& source, OpenedFile& file, const SquareLook& look,
+                                        bool exact, MemoryBudget& budget, HeldMemory& held,
+                                        std::string& unreadable) {
+    // What a reduced decode held is given back first: a worker that waits
+    // for more while it holds some could wait for ever.
+    held.reset();
+    held.emplace(budget.reserve(squareCost(file.size, look.edge, file.identity.size)));
+    std::optional<Bytes> data = std::move(file.whole);
+    if (!data) data = readWholeFile(source.c_str());
+    if (!data) {
+        unreadable = "cannot be read";
+        return std::nullopt;
+    }
+    if (!exact) {
+        std::optional<Raster> scaled = drawScaledWebPSquare(data->view(), file.size, look);
+        if (scaled) return scaled;
+    }
+    return drawFittedSquare(data->view(), look);
+}
+
+// A JPEG much larger than its square is decoded at a reduced size, read a
+// piece at a time, unless the exact decode is asked for; other pictures,
+// and a JPEG that the reduced decode leaves, are read whole.
+PreparedSquare squareOf(const std::string& source, OpenedFile& file, const BatchOptions& options,
+                        MemoryBudget& budget) {
+    const SquareLook look{options.edge, options.fit, options.background, options.decoding};
+    HeldMemory held;
+    std::optional<Raster> square;
+    if (!options.exact) square = drawReduced(file, look, budget, held);
+    std::string reason;
+    if (!square) square = drawFromWholeFile(source, file, look, options.exact, budget, held, reason);
+    if (!reason.empty()) return {failed(reason), Bytes()};
+    std::optional<Bytes> encoded = encodeSquare(square, options, reason);
+    if (!encoded) return {failed(reason), Bytes()};
+    return {{FileOutcome::Squared, {}}, std::move(*encoded)};
+}
+
 PreparedSquare prepareWithoutCatching(const BatchItem& item, const BatchOptions& options, MemoryBudget& budget) {
     if (!item.refusal.empty()) return {failed(item.refusal), Bytes()};
     const std::string source = item.source.string();
-    const std::optional<Bytes> start = readFileStart(source.c_str(), headerLength);
-    const std::optional<FileIdentity> identity = fileIdentity(source.c_str());
-    if (!start || !identity) return {failed("cannot be read"), Bytes()};
+    OpenedFile file;
+    file.reader = openFileReader(source.c_str());
+    const std::optional<FileIdentity> identity = file.reader ? file.reader->identity() : std::nullopt;
+    std::optional<Bytes> start = identity ? readPiece(*file.reader, headerLength) : std::nullopt;
+    if (!start) return {failed("cannot be read"), Bytes()};
     if (start->size() < signatureLength || detectPictureKind(start->view()) == PictureKind::None) {
         return {{FileOutcome::NotAPicture, {}}, Bytes()};
     }
@@ -103,16 +162,12 @@ PreparedSquare prepareWithoutCatching(const BatchItem& item, const BatchOptions&
     if (!options.overwrite && fs::exists(fs::symlink_status(item.output, error))) {
         return {{FileOutcome::AlreadyThere, {}}, Bytes()};
     }
-    std::optional<Bytes> file;
-    const std::optional<PictureSize> size = announcedSize(source, *start, identity->size, file);
+    const std::optional<PictureSize> size = announcedSize(source, *start, identity->size, file.whole);
     if (!size) return {failed("not a picture this program can read"), Bytes()};
-    const MemoryBudget::Reservation reservation = budget.reserve(squareCost(*size, options.edge, identity->size));
-    if (!file) file = readWholeFile(source.c_str());
-    if (!file) return {failed("cannot be read"), Bytes()};
-    std::string reason;
-    std::optional<Bytes> square = makeSquare(*file, *size, options, reason);
-    if (!square) return {failed(reason), Bytes()};
-    return {{FileOutcome::Squared, {}}, std::move(*square)};
+    file.identity = *identity;
+    file.start = std::move(*start);
+    file.size = *size;
+    return squareOf(source, file, options, budget);
 }
 
 FileOutcome writeWithoutCatching(const BatchItem& item, const Bytes& square) {

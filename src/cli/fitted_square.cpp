@@ -119,3 +119,10 @@ std::optional<Raster> drawFittedRows(const RowSource& rows, std::int64_t width, 
     }
     return square;
 }
+
+std::optional<Raster> drawFittedPicture(const Picture& picture, std::int64_t width, std::int64_t height,
+                                        const SquareLook& look) {
+    const auto rows = pictureRows(picture, compositeOf(look), WorkCanvas::fillColour, buttonFaceColour());
+    if (!rows) return std::nullopt;
+    return drawFittedRows(*rows, width, height, look);
+}

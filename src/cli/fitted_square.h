@@ -32,3 +32,8 @@ std::optional<Raster> drawFittedSquare(ByteView data, const SquareLook& look);
 // had.
 std::optional<Raster> drawFittedRows(const RowSource& rows, std::int64_t width, std::int64_t height,
                                      const SquareLook& look);
+
+// A decoded picture drawn the same way, its transparent pixels composited
+// as drawFittedSquare composites them.
+std::optional<Raster> drawFittedPicture(const Picture& picture, std::int64_t width, std::int64_t height,
+                                        const SquareLook& look);

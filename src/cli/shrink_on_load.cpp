@@ -1,9 +1,9 @@
 #include "cli/shrink_on_load.h"
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
-#include "imaging/jpeg_shrunk_decode.h"
 #include "imaging/limits.h"
 #include "imaging/orientation.h"
 #include "imaging/picture.h"
@@ -66,17 +66,37 @@ int jpegShrinkDenominator(std::int32_t width, std::int32_t height, std::int32_t 
     return 1;
 }
 
-std::optional<Raster> drawShrunkSquare(ByteView data, const PictureSize& announced, const SquareLook& look) {
-    if (detectPictureKind(data) != PictureKind::Jpeg) return std::nullopt;
-    const std::optional<PictureSize> size = storedSizeToShrink(data, announced, look.decoding);
+std::optional<ShrinkPlan> planShrunkDecode(ByteView headers, const PictureSize& announced, const SquareLook& look) {
+    if (!holdsJpegHeaders(headers)) return std::nullopt;
+    const std::optional<PictureSize> size = storedSizeToShrink(headers, announced, look.decoding);
     if (!size || !isAcceptedPictureSize(size->width, size->height)) return std::nullopt;
     const auto width = static_cast<std::int32_t>(size->width);
     const auto height = static_cast<std::int32_t>(size->height);
     const int denominator = jpegShrinkDenominator(width, height, look.edge, look.fit);
     // A crop is worth decoding in part even at the full size.
     if (denominator == 1 && look.fit != Fit::Crop) return std::nullopt;
-    const std::optional<ShrunkJpegRows> rows =
-        decodeShrunkJpeg(data, width, height, regionDrawn(width, height, look.fit), denominator, look.decoding.toSrgb);
+    return ShrinkPlan{width, height, regionDrawn(width, height, look.fit), denominator};
+}
+
+std::optional<std::uint64_t> shrunkSquareBytes(ByteView headers, const ShrinkPlan& plan, std::int32_t edge) {
+    const std::optional<std::uint64_t> decode =
+        shrunkJpegBytes(headers, plan.width, plan.height, plan.region, plan.denominator);
+    if (!decode) return std::nullopt;
+    // The square and the sums of its area stretch, as for any picture.
+    return *decode + std::uint64_t(edge) * std::uint64_t(edge) * 8;
+}
+
+std::optional<Raster> drawShrunkSquare(JpegInput input, const ShrinkPlan& plan, const SquareLook& look) {
+    const std::unique_ptr<JpegRowSource> rows =
+        decodeShrunkJpeg(input, plan.width, plan.height, plan.region, plan.denominator, look.decoding.toSrgb);
     if (!rows) return std::nullopt;
-    return drawFittedRows(*rows, width, height, look);
+    std::optional<Raster> square = drawFittedRows(*rows, plan.width, plan.height, look);
+    if (!rows->finish()) return std::nullopt;
+    return square;
+}
+
+std::optional<Raster> drawShrunkSquare(ByteView data, const PictureSize& announced, const SquareLook& look) {
+    const std::optional<ShrinkPlan> plan = planShrunkDecode(data, announced, look);
+    if (!plan) return std::nullopt;
+    return drawShrunkSquare(JpegInput(data), *plan, look);
 }

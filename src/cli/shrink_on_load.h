@@ -6,6 +6,7 @@
 #include "app/byte_view.h"
 #include "cli/batch_options.h"
 #include "cli/fitted_square.h"
+#include "imaging/jpeg_shrunk_decode.h"
 #include "imaging/picture_size.h"
 #include "imaging/raster.h"
 
@@ -22,11 +23,32 @@
 // decoder itself takes 4 for 8 where a file's colour would smear at 8.)
 int jpegShrinkDenominator(std::int32_t width, std::int32_t height, std::int32_t edge, Fit fit);
 
-// The square of the JPEG in data, whose headers announce size (the upright
-// size), drawn from a decode at the reduced size above, its colours
-// converted as the look's decoding asks; cropped, only the centred square
-// is decoded, at the full size too. Nothing when the data is no JPEG, the
-// picture is to be turned upright, it is neither cropped nor large enough
-// to be decoded smaller, or the decode fails: the exact decode then makes
-// the square, and tells what is wrong with the file.
+// A reduced decode of a JPEG for its square: the picture's size as stored,
+// the part of it drawn, and the denominator.
+struct ShrinkPlan {
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    PictureRegion region;
+    int denominator = 1;
+};
+
+// The reduced decode of the JPEG whose start is headers (every marker before
+// the first scan, or the whole file) and whose headers announce size (the
+// upright size). Nothing when headers holds no JPEG's markers, the picture
+// is to be turned upright, or it is neither cropped nor large enough to be
+// decoded smaller: the exact decode then makes the square.
+std::optional<ShrinkPlan> planShrunkDecode(ByteView headers, const PictureSize& announced, const SquareLook& look);
+
+// The memory that the planned decode and its square take at most; nothing
+// when the decoder would refuse the file.
+std::optional<std::uint64_t> shrunkSquareBytes(ByteView headers, const ShrinkPlan& plan, std::int32_t edge);
+
+// The square of the JPEG in input drawn from the planned decode, its
+// colours converted as the look's decoding asks; cropped, only the centred
+// square is decoded, at the full size too. Nothing when the decode fails:
+// the exact decode then makes the square, and tells what is wrong with the
+// file.
+std::optional<Raster> drawShrunkSquare(JpegInput input, const ShrinkPlan& plan, const SquareLook& look);
+
+// Both of the above for a JPEG in memory.
 std::optional<Raster> drawShrunkSquare(ByteView data, const PictureSize& announced, const SquareLook& look);

@@ -23,11 +23,14 @@ JpegRowSource::~JpegRowSource() {
 }
 
 bool JpegRowSource::start() {
-    countDecodeBegun();
-    if (!stream_.start(keepsAll_ ? JpegScanlines::bytesPerPixel : 0)) return false;
-    width_ = stream_.width();
-    height_ = stream_.height();
-    rowBytes_ = static_cast<std::size_t>(width_) * JpegScanlines::bytesPerPixel;
+    if (!streamStarted_) {
+        countDecodeBegun();
+        if (!stream_->start(keepsAll_ ? JpegScanlines::bytesPerPixel : 0)) return false;
+        region_ = {0, 0, stream_->width(), stream_->height()};
+    }
+    width_ = region_.width;
+    height_ = region_.height;
+    rowBytes_ = static_cast<std::size_t>(stream_->width()) * JpegScanlines::bytesPerPixel;
     const std::int32_t rowsHeld = keepsAll_ ? height_ : rowsPerBatch * batchesAhead;
     rows_ = Bytes::tryOfSize(rowBytes_ * static_cast<std::size_t>(rowsHeld));
     if (rows_.empty()) return false;
@@ -53,11 +56,16 @@ bool JpegRowSource::mayDecodeBatch(std::int32_t batch) const {
     return keepsAll_ || batch < releasedBatches_ + batchesAhead;
 }
 
-// Rows below the drawn part are still decoded, so a fault anywhere in the
-// data fails the drawing as it fails the whole decode.
+// Rows below the region are passed over, and the picture's rows below the
+// drawn part decoded, so that a fault anywhere in the data fails the
+// drawing as it fails the whole decode.
+bool JpegRowSource::endDecode() {
+    return stream_->skipRows(stream_->height() - stream_->nextRow()) && stream_->finish();
+}
+
 void JpegRowSource::decodeAhead() {
-    while (stream_.nextRow() < height_) {
-        const std::int32_t first = stream_.nextRow();
+    while (stream_->nextRow() - region_.top < height_) {
+        const std::int32_t first = stream_->nextRow() - region_.top;
         {
             std::unique_lock<std::mutex> lock(mutex_);
             changed_.wait(lock, [&] { return stopping_ || mayDecodeBatch(first / rowsPerBatch); });
@@ -67,7 +75,7 @@ void JpegRowSource::decodeAhead() {
         const std::int32_t count = std::min(rowsPerBatch, height_ - first);
         std::uint8_t* batch[rowsPerBatch];
         for (std::int32_t i = 0; i < count; ++i) batch[i] = rowAddress(first + i);
-        const bool decoded = stream_.readRows(batch, count);
+        const bool decoded = stream_->readRows(batch, count);
         const std::lock_guard<std::mutex> lock(mutex_);
         if (!decoded) {
             decodeEnded_ = true;
@@ -77,7 +85,7 @@ void JpegRowSource::decodeAhead() {
         decodedRows_ = first + count;
         changed_.notify_all();
     }
-    const bool endedWell = stream_.finish();
+    const bool endedWell = endDecode();
     const std::lock_guard<std::mutex> lock(mutex_);
     decodeWell_ = endedWell;
     decodeEnded_ = true;
@@ -94,7 +102,10 @@ PixelRow JpegRowSource::rowInPlace(std::int32_t y) const {
             changed_.notify_all();
         }
         changed_.wait(lock, [&] { return decodedRows_ > y || decodeEnded_; });
-        if (decodedRows_ > y) return {rowAddress(y), static_cast<int>(JpegScanlines::bytesPerPixel)};
+        if (decodedRows_ > y) {
+            return {rowAddress(y) + JpegScanlines::bytesPerPixel * static_cast<std::size_t>(region_.left),
+                    static_cast<int>(JpegScanlines::bytesPerPixel)};
+        }
         failed_ = true;
     }
     return {failedRow_.data(), static_cast<int>(JpegScanlines::bytesPerPixel)};

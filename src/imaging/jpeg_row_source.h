@@ -2,6 +2,7 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -11,6 +12,7 @@
 #include "app/bytes.h"
 #include "imaging/decoders/jpeg_scanlines.h"
 #include "imaging/picture.h"
+#include "imaging/picture_size.h"
 #include "imaging/stretch.h"
 
 // Whether a JPEG's rows, streamed as stored, are the decoded picture: not
@@ -31,8 +33,17 @@ enum class JpegRowsKept { Few, All };
 // keeping a few rows, a row is gone once the reader is a batch past it.
 class JpegRowSource : public RowSource {
 public:
+    // The rows kept at most when a few are.
+    static constexpr std::int32_t fewRowsKept = 64;
+
     explicit JpegRowSource(ByteView data, JpegRowsKept kept = JpegRowsKept::Few, DecodeOptions options = {})
-        : stream_(data, options.toSrgb), keepsAll_(kept == JpegRowsKept::All) {}
+        : stream_(std::make_unique<JpegScanlines>(data, options.toSrgb)), keepsAll_(kept == JpegRowsKept::All) {}
+    // The region of a stream that is started already (reduced, its columns
+    // cropped), given in the columns it decodes and the rows of its picture;
+    // the stream's next row is the region's top. A few rows are kept, and
+    // the rows below the region are passed over at the end.
+    JpegRowSource(std::unique_ptr<JpegScanlines> started, const PictureRegion& region)
+        : stream_(std::move(started)), keepsAll_(false), streamStarted_(true), region_(region) {}
     JpegRowSource(const JpegRowSource&) = delete;
     JpegRowSource& operator=(const JpegRowSource&) = delete;
     // Stops the decode where it is and waits for its thread.
@@ -57,14 +68,18 @@ public:
 
 private:
     static constexpr std::int32_t rowsPerBatch = 16;
-    static constexpr std::int32_t batchesAhead = 4;  // with a few rows kept
+    static constexpr std::int32_t batchesAhead = fewRowsKept / rowsPerBatch;  // with a few rows kept
 
     void decodeAhead();
     std::uint8_t* rowAddress(std::int32_t y) const;
     bool mayDecodeBatch(std::int32_t batch) const;
 
-    JpegScanlines stream_;  // the decoding thread's alone once it runs
+    bool endDecode();
+
+    std::unique_ptr<JpegScanlines> stream_;  // the decoding thread's alone once it runs
     const bool keepsAll_;
+    const bool streamStarted_ = false;
+    PictureRegion region_;  // in the stream's rows and decoded columns; the whole picture unless given
     std::int32_t width_ = 0;
     std::int32_t height_ = 0;
     std::size_t rowBytes_ = 0;

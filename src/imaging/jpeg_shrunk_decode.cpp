@@ -28,49 +28,65 @@ bool fitsIn(const PictureRegion& region, std::int32_t width, std::int32_t height
            region.left + region.width <= width && region.top + region.height <= height;
 }
 
-// Decodes the rows of wanted into rows, each rowBytes long, and passes over
-// the rest of the picture, so that a fault anywhere in the data still
-// fails the decode.
-bool readRegionRows(JpegScanlines& stream, const PictureRegion& wanted, Bytes& rows, std::size_t rowBytes) {
-    if (!stream.skipRows(wanted.top)) return false;
-    for (std::int32_t y = 0; y < wanted.height; ++y) {
-        std::uint8_t* row = rows.data() + rowBytes * static_cast<std::size_t>(y);
-        if (!stream.readRows(&row, 1)) return false;
-    }
-    return stream.skipRows(stream.height() - stream.nextRow()) && stream.finish();
-}
-
 }  // namespace
 
-void ShrunkJpegRows::fetchRow(std::int32_t y, std::int32_t x, std::int32_t count, std::uint32_t* out) const {
-    const std::uint8_t* p = rowInPlace(y).bytes + bytesPerPixel * static_cast<std::size_t>(x);
-    for (std::int32_t i = 0; i < count; ++i, p += bytesPerPixel) out[i] = pixelFromBgr(p[0], p[1], p[2]);
+namespace {
+
+// The columns decoded for the region wanted of the shrunk picture, as the
+// library is asked for them before it widens them to whole blocks: a
+// column more each side, as the library smooths colour that is sampled at
+// half the width with the neighbouring samples, which it lacks at the
+// edges of what it decodes.
+PictureRegion columnsAsked(const PictureRegion& wanted, std::int32_t shrunkWidth) {
+    const std::int32_t left = std::max(wanted.left - 1, 0);
+    return {left, wanted.top, std::min(wanted.left + wanted.width + 1, shrunkWidth) - left, wanted.height};
 }
 
-PixelRow ShrunkJpegRows::rowInPlace(std::int32_t y) const {
-    const std::size_t column = bytesPerPixel * static_cast<std::size_t>(left_);
-    return {rows_.data() + rowBytes_ * static_cast<std::size_t>(y) + column, static_cast<int>(bytesPerPixel)};
-}
-
-std::optional<ShrunkJpegRows> decodeShrunkJpeg(ByteView data, std::int32_t width, std::int32_t height,
-                                               const PictureRegion& region, int denominator, bool toSrgb) {
-    countDecodeBegun();
-    JpegScanlines stream(data, toSrgb);
-    stream.shrinkBy(denominator);
-    if (!stream.start(bytesPerPixel)) return std::nullopt;
-    denominator = stream.shrinkDenominator();
+// The region in the picture as the stream shrinks it, when the stream's
+// size is the one announced and the region lies within it.
+std::optional<PictureRegion> regionInStream(const JpegScanlines& stream, std::int32_t width, std::int32_t height,
+                                            const PictureRegion& region) {
+    const int denominator = stream.shrinkDenominator();
     const PictureRegion wanted = shrunkRegion(region, denominator);
     const bool asAnnounced = stream.width() == (width + denominator - 1) / denominator &&
                              stream.height() == (height + denominator - 1) / denominator;
     if (!asAnnounced || !fitsIn(wanted, stream.width(), stream.height())) return std::nullopt;
-    // A column more each side: the library smooths colour that is sampled
-    // at half the width with the neighbouring samples, which it lacks at
-    // the edges of what it decodes.
-    std::int32_t left = std::max(wanted.left - 1, 0);
-    std::int32_t decodedWidth = std::min(wanted.left + wanted.width + 1, stream.width()) - left;
-    if (decodedWidth < stream.width() && !stream.cropColumns(left, decodedWidth)) return std::nullopt;
-    const std::size_t rowBytes = static_cast<std::size_t>(decodedWidth) * bytesPerPixel;
-    Bytes rows = Bytes::tryOfSize(rowBytes * static_cast<std::size_t>(wanted.height));
-    if (rows.empty() || !readRegionRows(stream, wanted, rows, rowBytes)) return std::nullopt;
-    return ShrunkJpegRows(std::move(rows), rowBytes, wanted.left - left, wanted.width, wanted.height);
+    return wanted;
+}
+
+}  // namespace
+
+std::unique_ptr<JpegRowSource> decodeShrunkJpeg(JpegInput input, std::int32_t width, std::int32_t height,
+                                                const PictureRegion& region, int denominator, bool toSrgb) {
+    countDecodeBegun();
+    auto stream = std::make_unique<JpegScanlines>(input, toSrgb);
+    stream->shrinkBy(denominator);
+    if (!stream->start(0)) return nullptr;
+    const std::optional<PictureRegion> wanted = regionInStream(*stream, width, height, region);
+    if (!wanted) return nullptr;
+    const PictureRegion asked = columnsAsked(*wanted, stream->width());
+    std::int32_t left = asked.left;
+    std::int32_t decodedWidth = asked.width;
+    if (decodedWidth < stream->width() && !stream->cropColumns(left, decodedWidth)) return nullptr;
+    if (!stream->skipRows(wanted->top)) return nullptr;
+    const PictureRegion rows{wanted->left - left, wanted->top, wanted->width, wanted->height};
+    auto source = std::make_unique<JpegRowSource>(std::move(stream), rows);
+    if (!source->start()) return nullptr;
+    return source;
+}
+
+std::optional<std::uint64_t> shrunkJpegBytes(ByteView headers, std::int32_t width, std::int32_t height,
+                                             const PictureRegion& region, int denominator) {
+    JpegScanlines stream(headers, false);
+    stream.shrinkBy(denominator);
+    if (!stream.readHeader()) return std::nullopt;
+    const std::optional<PictureRegion> wanted = regionInStream(stream, width, height, region);
+    const std::optional<std::size_t> library = stream.libraryBytes();
+    if (!wanted || !library) return std::nullopt;
+    // The library widens the columns asked to whole blocks, up to a block
+    // of the full picture's coding (16 pixels) each side.
+    const PictureRegion asked = columnsAsked(*wanted, stream.width());
+    const std::uint64_t columns =
+        std::min<std::uint64_t>(std::uint64_t(asked.width) + 32, std::uint64_t(stream.width()));
+    return columns * JpegRowSource::fewRowsKept * bytesPerPixel + *library;
 }

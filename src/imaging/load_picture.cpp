@@ -39,12 +39,16 @@ std::optional<Picture> decodeAs(PictureKind kind, ByteView data, DecodeOptions o
 // preview, the squares, the kept source) sees it upright and in sRGB. A
 // JPEG converts its colours in the decoder's rows, where its CMYK samples
 // are still at hand; the others convert here.
-std::unique_ptr<Picture> makePicture(PictureKind kind, ByteView data, DecodeOptions options) {
-    std::optional<Picture> picture = decodeAs(kind, data, options);
+std::unique_ptr<Picture> finishPicture(PictureKind kind, std::optional<Picture> picture, ByteView data,
+                                       DecodeOptions options) {
     if (!picture) return nullptr;
     if (options.toSrgb && kind != PictureKind::Jpeg) convertPictureToSrgb(*picture, embeddedProfile(data).view());
     if (options.upright && !turnUpright(*picture, storedOrientation(data))) return nullptr;
     return std::make_unique<Picture>(std::move(*picture));
+}
+
+std::unique_ptr<Picture> makePicture(PictureKind kind, ByteView data, DecodeOptions options) {
+    return finishPicture(kind, decodeAs(kind, data, options), data, options);
 }
 
 }  // namespace
@@ -53,6 +57,12 @@ std::unique_ptr<Picture> decodePicture(ByteView bytes, DecodeOptions options) {
     if (bytes.size < signatureLength) return nullptr;
     const PictureKind kind = detectPictureKind(signatureOf(bytes));
     return makePicture(kind, bytes, options);
+}
+
+std::unique_ptr<Picture> decodePictureScaled(ByteView webp, const PictureRegion& region, std::int32_t width,
+                                             std::int32_t height, DecodeOptions options) {
+    countDecodeBegun();
+    return finishPicture(PictureKind::WebP, decodeScaledWebP(webp, region, width, height), webp, options);
 }
 
 PictureHandle loadPicture(ByteView bytes) { return registerPicture(decodePicture(bytes)); }

@@ -8,6 +8,7 @@
 #include "app/bytes.h"
 #include "app/text.h"
 #include "imaging/icon_image.h"
+#include "imaging/picture_size.h"
 
 // Which decoder made a picture; decides the layout of its pixels and how it
 // is drawn. The codes are fixed.
@@ -68,6 +69,12 @@ PictureHandle loadPicture(ByteView bytes);
 
 // Decodes without registering; the picture box uses this for its bytes.
 std::unique_ptr<Picture> decodePicture(ByteView bytes, DecodeOptions options = {});
+
+// A still WebP decoded at a reduced size (see decodeScaledWebP; the region
+// and size in its stored pixels), then made upright and sRGB as the
+// options say, as every decoded picture is.
+std::unique_ptr<Picture> decodePictureScaled(ByteView webp, const PictureRegion& region, std::int32_t width,
+                                             std::int32_t height, DecodeOptions options = {});
 
 // Takes a decoded picture into the table and names it.
 PictureHandle registerPicture(std::unique_ptr<Picture> picture);

@@ -30,21 +30,24 @@ bool hasNoLength(std::uint8_t marker) { return (marker >= 0xD0 && marker <= 0xD8
 
 // Calls visit(marker, payload) for each marker segment before the first
 // scan, where every metadata segment stands; stops early when visit says so.
+// True when the walk came to the first scan's marker.
 template <typename Visit>
-void walkJpegSegments(ByteView file, Visit visit) {
+bool walkJpegSegments(ByteView file, Visit visit) {
     ByteReader reader(file);
     reader.seek(2);
     while (reader.ok()) {
-        if (reader.u8() != 0xFF) return;
+        if (reader.u8() != 0xFF) return false;
         std::uint8_t marker = reader.u8();
         while (marker == 0xFF && reader.ok()) marker = reader.u8();  // fill bytes
-        if (!reader.ok() || marker == startOfScan || marker == endOfImage) return;
+        if (!reader.ok() || marker == endOfImage) return false;
+        if (marker == startOfScan) return true;
         if (hasNoLength(marker)) continue;
         const std::uint16_t length = reader.u16BigEndian();
-        if (length < 2) return;
+        if (length < 2) return false;
         const ByteView payload = reader.bytes(length - 2u);
-        if (!reader.ok() || !visit(marker, payload)) return;
+        if (!reader.ok() || !visit(marker, payload)) return false;
     }
+    return false;
 }
 
 ByteView jpegExif(ByteView file) {
@@ -229,6 +232,11 @@ PictureKind kindOf(ByteView file) {
 }
 
 }  // namespace
+
+bool holdsJpegHeaders(ByteView start) {
+    return detectPictureKind(start) == PictureKind::Jpeg &&
+           walkJpegSegments(start, [](std::uint8_t, ByteView) { return true; });
+}
 
 Orientation storedOrientation(ByteView file) {
     switch (kindOf(file)) {

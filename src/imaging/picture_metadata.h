@@ -17,6 +17,11 @@
 // Orientation tag; AsStored when there is none.
 Orientation storedOrientation(ByteView file);
 
+// Whether the start of a JPEG holds every marker segment before its first
+// scan, and so every piece of its metadata that a walk of the whole file
+// would find.
+bool holdsJpegHeaders(ByteView start);
+
 // The ICC profile embedded in the file: a JPEG's APP2 "ICC_PROFILE"
 // segments joined in their numbered order, a PNG's iCCP chunk inflated, a
 // WebP's ICCP chunk, a TIFF's ICC profile tag, a HEIF file's colr box.

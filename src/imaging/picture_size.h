@@ -12,6 +12,14 @@ struct PictureSize {
     std::int64_t height = 0;
 };
 
+// A part of a picture, in its own pixels.
+struct PictureRegion {
+    std::int32_t left = 0;
+    std::int32_t top = 0;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+};
+
 // The announced size of the picture in data, recognised by its content, as
 // an upper bound of what its decode holds: a GIF gives the larger of its
 // screen and its first image in each direction, an icon or cursor file the

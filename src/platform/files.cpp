@@ -4,6 +4,7 @@
 #include "platform/files.h"
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 #include "platform/file_bytes.h"
@@ -18,6 +19,20 @@ Bytes firstBytes(Bytes bytes, std::size_t count) {
     Bytes first = Bytes::tryOfSize(count);
     if (!first.empty()) std::copy(bytes.data(), bytes.data() + count, first.data());
     return first;
+}
+
+std::optional<Bytes> readPiece(FileReader& reader, std::size_t count) {
+    Bytes bytes = Bytes::tryOfSize(count);
+    if (bytes.empty()) return std::nullopt;
+    const std::optional<std::size_t> n = reader.read(bytes.data(), count);
+    if (!n) return std::nullopt;
+    return firstBytes(std::move(bytes), *n);
+}
+
+std::optional<Bytes> readFileStart(const char* path, std::size_t count) {
+    const std::unique_ptr<FileReader> reader = openFileReader(path);
+    if (!reader) return std::nullopt;
+    return readPiece(*reader, count);
 }
 
 std::optional<Bytes> readWholeFile(const char* path) {

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 #include "app/bytes.h"
@@ -49,6 +50,32 @@ struct FileIdentity {
 // The identity of the file at path now, links followed, asked of the file
 // system alone; nothing when it cannot be had.
 std::optional<FileIdentity> fileIdentity(const char* path);
+
+// A file open for reading from its start onwards, a piece at a time, so
+// that a decoder need not hold the whole file; closed when it goes.
+class FileReader {
+public:
+    FileReader() = default;
+    FileReader(const FileReader&) = delete;
+    FileReader& operator=(const FileReader&) = delete;
+    virtual ~FileReader() = default;
+
+    // Reads the next bytes into into until count are in or the file ends;
+    // the number read (fewer than count only at the end), or nothing when
+    // the system reports an error.
+    virtual std::optional<std::size_t> read(std::uint8_t* into, std::size_t count) = 0;
+    // The identity of the open file now, or nothing when it cannot be had.
+    // A reader that finishes with the identity it started with has read
+    // one content of the file.
+    virtual std::optional<FileIdentity> identity() const = 0;
+};
+
+// The file at path opened as readFileStart opens it; null when it cannot
+// be opened or is no regular file.
+std::unique_ptr<FileReader> openFileReader(const char* path);
+
+// Up to count bytes from where reader stands; nothing on an error.
+std::optional<Bytes> readPiece(FileReader& reader, std::size_t count);
 
 // A whole file and the identity it had while it was read: none when it
 // changed meanwhile, so that the bytes stand for no identity.

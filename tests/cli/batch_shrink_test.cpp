@@ -10,6 +10,7 @@
 #include "support/jpeg_png_files.h"
 #include "support/metadata_files.h"
 #include "support/picture_reading.h"
+#include "support/webp_tiff_files.h"
 #include "tool_folder.h"
 
 namespace {
@@ -53,6 +54,18 @@ FileBytes detailedJpeg(std::int32_t width, std::int32_t height, jpeg_png_files::
         for (int c = 0; c < channels; ++c) jpeg.samples.push_back(rgb[i + std::size_t(c % 3)]);
     }
     return jpeg_png_files::writeJpeg(jpeg);
+}
+
+// The same detail as a WebP's pixels; with alpha, a ramp of it across.
+webp_tiff_files::RgbaPixels detailedRgba(std::int32_t width, std::int32_t height, bool withAlpha) {
+    const std::vector<std::uint8_t> rgb = detailedSamples(width, height);
+    webp_tiff_files::RgbaPixels pixels{width, height, {}};
+    for (std::size_t i = 0; i < rgb.size(); i += 3) {
+        const std::size_t x = i / 3 % std::size_t(width);
+        const auto alpha = static_cast<std::uint8_t>(withAlpha ? x * 255 / std::size_t(width) : 255);
+        pixels.samples.insert(pixels.samples.end(), {rgb[i], rgb[i + 1], rgb[i + 2], alpha});
+    }
+    return pixels;
 }
 
 // Squared error of the three channels of two pixels.
@@ -207,6 +220,43 @@ TEST_F(BatchShrink, TurnedAndProfiledJpegsAreReducedWithinTheBound) {
                 const Likeness likeness = likenessOf(read("shrunk-" + name + file), read("exact-" + name + file), 40);
                 EXPECT_GE(likeness.whole, 40) << photo.name << " " << name;
                 EXPECT_GE(likeness.worstLine, 36) << photo.name << " " << name;
+            }
+        }
+    }
+}
+
+// WebPs scaled by the library as they decode, lossy and lossless, with
+// alpha, turned by their EXIF chunk and with a profile, each fit, whether
+// kept as stored or not.
+TEST_F(BatchShrink, ScaledWebPsAreWithinTheBoundOfTheExactOnes) {
+    using metadata_files::RgbSpace;
+    const FileBytes p3 = metadata_files::rgbProfile(RgbSpace::DisplayP3);
+    const FileBytes turned = metadata_files::exifWithOrientation(6, false);
+    write("in/lossy.webp", webp_tiff_files::writeLossyWebP(detailedRgba(968, 712, false), 90));
+    write("in/odd.webp", webp_tiff_files::writeLossyWebP(detailedRgba(1001, 747, false), 90));
+    write("in/alpha.webp", webp_tiff_files::writeLosslessWebPWith(detailedRgba(712, 968, true), {}, {}));
+    write("in/turned-p3.webp", webp_tiff_files::writeLosslessWebPWith(detailedRgba(968, 712, false), p3, turned));
+    const std::vector<std::vector<std::string>> keptAsStored = {{}, {"--keep-colours", "--keep-orientation"}};
+    for (const auto& kept : keptAsStored) {
+        for (const char* fit : {"crop", "stretch", "pad"}) {
+            for (const std::int32_t edge : {40, 100}) {
+                const std::string name = std::string(fit) + std::to_string(edge) + (kept.empty() ? "" : "-kept");
+                std::vector<std::string> exact = {"batch",       std::to_string(edge), path("exact-" + name),
+                                                  path("in"),   "--fit",              fit,
+                                                  "--exact"};
+                std::vector<std::string> scaled = {"batch", std::to_string(edge), path("scaled-" + name),
+                                                   path("in"), "--fit", fit};
+                exact.insert(exact.end(), kept.begin(), kept.end());
+                scaled.insert(scaled.end(), kept.begin(), kept.end());
+                ASSERT_EQ(runTool(exact), 0);
+                ASSERT_EQ(runTool(scaled), 0);
+                for (const char* picture : {"lossy", "odd", "alpha", "turned-p3"}) {
+                    const std::string file = std::string("/") + picture + ".bmp";
+                    const Likeness likeness =
+                        likenessOf(read("scaled-" + name + file), read("exact-" + name + file), edge);
+                    EXPECT_GE(likeness.whole, 40) << picture << " " << name;
+                    EXPECT_GE(likeness.worstLine, 36) << picture << " " << name;
+                }
             }
         }
     }

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -18,6 +19,7 @@
 #include "imaging/raster.h"
 #include "refused_allocations.h"
 #include "support/bmp_icon_files.h"
+#include "support/jpeg_png_files.h"
 
 namespace {
 
@@ -37,6 +39,18 @@ protected:
     void writeInput(const std::string& name, const bmp_icon_files::FileBytes& bytes) const {
         std::ofstream(input(name), std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+
+    // A JPEG of one colour, given as red, green, blue.
+    void writeJpeg(const std::string& name, std::int32_t width, std::int32_t height, std::uint8_t red,
+                   std::uint8_t green, std::uint8_t blue) const {
+        jpeg_png_files::JpegDescription description;
+        description.width = width;
+        description.height = height;
+        for (std::int32_t i = 0; i < width * height; ++i) {
+            description.samples.insert(description.samples.end(), {red, green, blue});
+        }
+        writeInput(name, jpeg_png_files::writeJpeg(description));
     }
 
     static BatchOptions squaresOf(std::int32_t edge) {
@@ -89,6 +103,54 @@ TEST_F(BatchSquare, TheFileIsReadOnlyOnceItsMemoryIsReserved) {
     ASSERT_TRUE(square);
     const std::uint8_t* pixel = square->pixels.data();
     EXPECT_EQ(pixelFromBgr(pixel[0], pixel[1], pixel[2]), pixelFromBgr(0xFF, 0x00, 0x00)) << "the square is blue";
+}
+
+// A JPEG decoded at a reduced size is read a piece at a time after its
+// memory is reserved; rewritten while its worker waits, it is squared as
+// it is once the memory is there, whole.
+TEST_F(BatchSquare, AJpegRewrittenWhileItWaitsIsSquaredAsItIsThen) {
+    writeJpeg("photo.jpg", 64, 64, 0xFF, 0x00, 0x00);
+    MemoryBudget budget(1);
+    std::optional<MemoryBudget::Reservation> everything(budget.reserve(1));
+    PreparedSquare prepared;
+    std::thread worker([&] {
+        prepared = prepareSquare({input("photo.jpg"), output("photo.bmp"), {}, {}}, squaresOf(8), budget);
+    });
+    while (budget.waiting() == 0) std::this_thread::yield();
+    writeJpeg("photo.jpg", 64, 64, 0x00, 0x00, 0xFF);
+    everything.reset();
+    worker.join();
+
+    ASSERT_EQ(prepared.outcome.kind, FileOutcome::Squared);
+    const std::unique_ptr<Picture> square = decodePicture(prepared.square.view());
+    ASSERT_TRUE(square);
+    const std::uint8_t* pixel = square->pixels.data();
+    EXPECT_GT(pixel[0], 0xF0) << "the square is blue";
+    EXPECT_LT(pixel[2], 0x10) << "the square is blue";
+}
+
+// A JPEG decoded at 1/8 reserves what that decode holds: it goes ahead in
+// a budget far below its full decode while another file holds some of it,
+// where the exact decode waits for the other file to finish.
+TEST_F(BatchSquare, AReducedDecodeReservesOnlyWhatItHolds) {
+    writeJpeg("large.jpg", 1600, 1200, 0x40, 0x80, 0xC0);  // 15 MB decoded whole
+    for (const bool exact : {false, true}) {
+        MemoryBudget budget(std::uint64_t(1) << 20);
+        std::optional<MemoryBudget::Reservation> other(budget.reserve(1));
+        BatchOptions options = squaresOf(100);
+        options.exact = exact;
+        std::atomic<bool> done{false};
+        PreparedSquare prepared;
+        std::thread worker([&] {
+            prepared = prepareSquare({input("large.jpg"), output("large.bmp"), {}, {}}, options, budget);
+            done = true;
+        });
+        while (!done && budget.waiting() == 0) std::this_thread::yield();
+        EXPECT_EQ(bool(done), !exact) << (exact ? "exact" : "reduced");
+        other.reset();
+        worker.join();
+        EXPECT_EQ(prepared.outcome.kind, FileOutcome::Squared);
+    }
 }
 
 }  // namespace

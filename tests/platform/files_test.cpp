@@ -21,6 +21,7 @@
 #include <future>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -77,6 +78,37 @@ TEST_F(FilesTest, ReadsTheStartAndTheWhole) {
     EXPECT_EQ(readWholeFile(path("a.bin").c_str())->size(), 10u);
     EXPECT_FALSE(readWholeFile(path("missing").c_str()));
     EXPECT_FALSE(readWholeFile(folder_.string().c_str()));  // a folder is no file
+}
+
+// A reader goes on where its last read ended, gives fewer bytes only at
+// the end, and (where others may write meanwhile) sees the file change.
+TEST_F(FilesTest, AReaderReadsOnInPiecesAndSeesTheFileChange) {
+    const std::string name = path("piece\xC3\xA9s.bin");  // a name beyond ASCII
+    writeText(name, "0123456789");
+    const std::unique_ptr<FileReader> reader = openFileReader(name.c_str());
+    ASSERT_TRUE(reader);
+    const std::optional<FileIdentity> opened = reader->identity();
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(opened->size, 10u);
+    std::uint8_t piece[6] = {};
+    EXPECT_EQ(reader->read(piece, 4), 4u);
+    EXPECT_EQ(std::string(piece, piece + 4), "0123");
+    EXPECT_EQ(reader->read(piece, 6), 6u);
+    EXPECT_EQ(std::string(piece, piece + 6), "456789");
+    EXPECT_EQ(reader->read(piece, 6), 0u);
+
+    const std::unique_ptr<FileReader> second = openFileReader(name.c_str());
+    ASSERT_TRUE(second);
+    EXPECT_EQ(readPiece(*second, 3)->size(), 3u);
+    EXPECT_EQ(readPiece(*second, 20)->size(), 7u);
+#ifndef _WIN32
+    // Windows lets nobody write a file while it is read.
+    std::ofstream(fs::u8path(name), std::ios::binary | std::ios::app) << "more";
+    EXPECT_NE(reader->identity(), opened);
+#endif
+
+    EXPECT_FALSE(openFileReader(path("missing").c_str()));
+    EXPECT_FALSE(openFileReader(folder_.string().c_str()));  // a folder is no file
 }
 
 TEST_F(FilesTest, ReplacesAndCreatesWholeFiles) {

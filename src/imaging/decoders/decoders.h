@@ -22,6 +22,12 @@ std::optional<Picture> decodeGif(ByteView data);
 std::optional<Picture> decodePcx(ByteView data);
 // Still and animated WebP; an animation gives its first frame.
 std::optional<Picture> decodeWebP(ByteView data);
+// A still WebP's region (its left and top even, as the library crops a
+// lossy picture's colour on whole samples) scaled by the library to width x
+// height as it decodes: each pixel a weighted mean of the pixels it covers.
+// Nothing for an animation, or when the region or size is refused.
+std::optional<Picture> decodeScaledWebP(ByteView data, const PictureRegion& region, std::int32_t width,
+                                        std::int32_t height);
 // The first page of a TIFF or BigTIFF file.
 std::optional<Picture> decodeTiff(ByteView data);
 // The primary image of a HEIC or AVIF file, turned, mirrored and cropped

@@ -58,7 +58,7 @@ bool readRows(JpegScanlines& stream, Bytes& raster, const std::optional<SrgbConv
 
 std::optional<PictureSize> readJpegSize(ByteView data) {
     JpegScanlines stream(data, false);
-    if (!stream.readHeader()) return std::nullopt;
+    if (!stream.readStoredHeader()) return std::nullopt;
     return PictureSize{stream.storedWidth(), stream.storedHeight()};
 }
 

@@ -23,6 +23,8 @@
 namespace {
 
 constexpr std::size_t sourcePieceSize = 4096;
+// A file's bytes beyond its start are read this much at a time.
+constexpr std::size_t filePieceSize = 64 * 1024;
 constexpr std::size_t bytesPerOutputPixel = JpegScanlines::bytesPerPixel;
 constexpr std::size_t cmykBytesPerPixel = 4;
 
@@ -43,8 +45,11 @@ struct JpegSession {
     jpeg_source_mgr source{};
     jpeg_progress_mgr progress{};
     std::jmp_buf abandon{};
-    ByteView data;
-    std::size_t position = 0;
+    ByteView data;               // the input's start
+    std::size_t position = 0;    // in data: what is handed out up to here
+    FileReader* rest = nullptr;  // what follows data, when anything does
+    Bytes filePiece;             // the piece of the rest handed out now
+    bool anyByte = false;        // whether any byte came at all
     JSAMPARRAY cmykLine = nullptr;  // from the library's pool, made at the first CMYK row
     std::optional<SrgbConversion> toSrgb;  // from the file's profile, when it has one to convert
 
@@ -75,26 +80,60 @@ void endSource(j_decompress_ptr) {}
 // The end-of-image marker handed out once the data has run out.
 const JOCTET endOfImage[2] = {0xFF, JPEG_EOI};
 
-// Hands the library the next piece of the data. An empty block is a fatal
-// error. Data that ends before the picture does is a warning only: the
-// library is given an end-of-image marker and fills in what is missing
-// itself, so a truncated file shows as far as its data goes.
+// The next piece of the rest of the file into the session's own piece; its
+// length, 0 at the end of the file. A read error is fatal.
+std::size_t readFilePiece(j_decompress_ptr decompressor, JpegSession& session) {
+    if (session.filePiece.empty()) session.filePiece = Bytes::tryOfSize(filePieceSize);
+    if (session.filePiece.empty()) ERREXIT1(decompressor, JERR_OUT_OF_MEMORY, 0);
+    const std::optional<std::size_t> n = session.rest->read(session.filePiece.data(), session.filePiece.size());
+    if (!n) ERREXIT(decompressor, JERR_FILE_READ);
+    return *n;
+}
+
+// Hands the library the next piece of the start, then of the rest of the
+// file. No data at all is a fatal error. Data that ends before the picture
+// does is a warning only: the library is given an end-of-image marker and
+// fills in what is missing itself, so a truncated file shows as far as its
+// data goes, like a file that shrinks while it is read.
 boolean fillSource(j_decompress_ptr decompressor) {
     JpegSession& session = sessionOf(decompressor);
     jpeg_source_mgr& source = session.source;
     const std::size_t remaining = session.data.size - session.position;
-    if (remaining == 0) {
-        if (session.data.size == 0) ERREXIT(decompressor, JERR_INPUT_EMPTY);
-        WARNMS(decompressor, JWRN_JPEG_EOF);
-        source.next_input_byte = endOfImage;
-        source.bytes_in_buffer = sizeof endOfImage;
+    if (remaining != 0) {
+        const std::size_t piece = remaining < sourcePieceSize ? remaining : sourcePieceSize;
+        source.next_input_byte = session.data.data + session.position;
+        source.bytes_in_buffer = piece;
+        session.position += piece;
+        session.anyByte = true;
         return TRUE;
     }
-    const std::size_t piece = remaining < sourcePieceSize ? remaining : sourcePieceSize;
-    source.next_input_byte = session.data.data + session.position;
-    source.bytes_in_buffer = piece;
-    session.position += piece;
+    const std::size_t read = session.rest != nullptr ? readFilePiece(decompressor, session) : 0;
+    if (read != 0) {
+        source.next_input_byte = session.filePiece.data();
+        source.bytes_in_buffer = read;
+        session.anyByte = true;
+        return TRUE;
+    }
+    if (!session.anyByte) ERREXIT(decompressor, JERR_INPUT_EMPTY);
+    WARNMS(decompressor, JWRN_JPEG_EOF);
+    source.next_input_byte = endOfImage;
+    source.bytes_in_buffer = sizeof endOfImage;
     return TRUE;
+}
+
+// Passes over count bytes of the rest of the file, or what is left of it;
+// what the last piece read holds beyond them is handed out next.
+void skipFileBytes(j_decompress_ptr decompressor, JpegSession& session, unsigned long count) {
+    while (count != 0) {
+        const std::size_t read = readFilePiece(decompressor, session);
+        if (read == 0) return;
+        if (read > count) {
+            session.source.next_input_byte = session.filePiece.data() + count;
+            session.source.bytes_in_buffer = read - count;
+            return;
+        }
+        count -= read;
+    }
 }
 
 // Skips count bytes of what the library does not want (markers it does not
@@ -113,15 +152,19 @@ void skipSource(j_decompress_ptr decompressor, long count) {
     source.next_input_byte = nullptr;
     source.bytes_in_buffer = 0;
     const std::size_t remaining = session.data.size - session.position;
-    session.position += toSkip < remaining ? toSkip : remaining;
+    const std::size_t inStart = toSkip < remaining ? toSkip : remaining;
+    session.position += inStart;
+    toSkip -= inStart;
+    if (toSkip != 0 && session.rest != nullptr) skipFileBytes(decompressor, session, toSkip);
 }
 
 void limitScans(j_common_ptr common) {
     if (sessionOf(common).decompressor.input_scan_number > maxScans) abandonDecode(common);
 }
 
-void connectSession(JpegSession& session, ByteView data) {
-    session.data = data;
+void connectSession(JpegSession& session, JpegInput input) {
+    session.data = input.start;
+    session.rest = input.rest;
     jpeg_std_error(&session.errors);
     session.errors.error_exit = abandonDecode;
     session.errors.output_message = discardMessage;
@@ -274,22 +317,23 @@ std::optional<SrgbConversion> conversionOf(const jpeg_decompress_struct& decompr
 
 }  // namespace
 
-JpegScanlines::JpegScanlines(ByteView data, bool toSrgb) : session_(std::make_unique<JpegSession>()), toSrgb_(toSrgb) {
-    connectSession(*session_, data);
+JpegScanlines::JpegScanlines(JpegInput input, bool toSrgb)
+    : session_(std::make_unique<JpegSession>()), toSrgb_(toSrgb) {
+    connectSession(*session_, input);
 }
 
 JpegScanlines::~JpegScanlines() = default;
 
-bool JpegScanlines::readHeader() {
+bool JpegScanlines::readStoredHeader() {
     if (failed_) return false;
-    if (headerRead_) return true;
+    if (storedHeaderRead_) return true;
     jpeg_decompress_struct& decompressor = session_->decompressor;
     if (setjmp(session_->abandon) != 0) return !(failed_ = true);
     jpeg_create_decompress(&decompressor);
     decompressor.src = &session_->source;
     decompressor.progress = &session_->progress;
     jpeg_read_header(&decompressor, TRUE);
-    headerRead_ = true;
+    storedHeaderRead_ = true;
     return true;
 }
 
@@ -301,8 +345,9 @@ std::int32_t JpegScanlines::storedHeight() const {
     return static_cast<std::int32_t>(session_->decompressor.image_height);
 }
 
-bool JpegScanlines::start(std::size_t keptBytesPerPixel) {
-    if (!readHeader()) return false;
+bool JpegScanlines::readHeader() {
+    if (outputChosen_) return !failed_;
+    if (!readStoredHeader()) return false;
     jpeg_decompress_struct& decompressor = session_->decompressor;
     if (setjmp(session_->abandon) != 0) return !(failed_ = true);
     if (!chooseOutputColours(decompressor)) return !(failed_ = true);
@@ -310,6 +355,21 @@ bool JpegScanlines::start(std::size_t keptBytesPerPixel) {
     decompressor.scale_num = 1;
     decompressor.scale_denom = static_cast<unsigned>(denominator_);
     jpeg_calc_output_dimensions(&decompressor);
+    if (!isAcceptedPictureSize(decompressor.output_width, decompressor.output_height)) return !(failed_ = true);
+    outputChosen_ = true;
+    return true;
+}
+
+std::optional<std::size_t> JpegScanlines::libraryBytes() const {
+    std::size_t bytes = 0;
+    if (!coefficientBytes(session_->decompressor, bytes)) return std::nullopt;
+    return bytes;
+}
+
+bool JpegScanlines::start(std::size_t keptBytesPerPixel) {
+    if (!readHeader()) return false;
+    jpeg_decompress_struct& decompressor = session_->decompressor;
+    if (setjmp(session_->abandon) != 0) return !(failed_ = true);
     if (!decodeFits(decompressor, keptBytesPerPixel)) return !(failed_ = true);
     if (toSrgb_) session_->toSrgb = conversionOf(decompressor, session_->data);
     jpeg_start_decompress(&decompressor);

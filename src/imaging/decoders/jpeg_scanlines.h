@@ -3,9 +3,10 @@
 // A JPEG decode through libjpeg, a batch of scanlines at a time, as blue,
 // green, red rows from the top. The library's fatal errors end the decode
 // (every call returns false from then on); a truncated file still decodes as
-// far as its data goes. Files are bounded: at most maxPicturePixels, a
-// limited number of scans, and the library's picture-sized buffers must fit
-// in memory together with what the caller keeps.
+// far as its data goes, and so does a file that shrinks while it is read.
+// Files are bounded: at most maxPicturePixels, a limited number of scans,
+// and the library's picture-sized buffers must fit in memory together with
+// what the caller keeps.
 
 #include <cstddef>
 #include <cstdint>
@@ -14,16 +15,31 @@
 
 #include "app/byte_view.h"
 #include "imaging/colour.h"
+#include "platform/files.h"
 
 struct JpegSession;
+
+// Where a decode's bytes come from: start, then, when there is one, the
+// rest of the file that start was read from, a piece at a time. The
+// metadata (the colour profile) is read from start, which must therefore
+// hold every marker before the first scan when more follows.
+struct JpegInput {
+    // A JPEG wholly in memory.
+    JpegInput(ByteView data) : start(data) {}
+    JpegInput(ByteView start, FileReader& rest) : start(start), rest(&rest) {}
+
+    ByteView start;
+    FileReader* rest = nullptr;
+};
 
 class JpegScanlines {
 public:
     static constexpr std::size_t bytesPerPixel = 3;  // blue, green, red
 
-    // data must outlive the stream. With toSrgb, colours are converted from
-    // the file's ICC profile to sRGB as the rows come.
-    explicit JpegScanlines(ByteView data, bool toSrgb = true);
+    // data (the input's bytes and reader) must outlive the stream. With
+    // toSrgb, colours are converted from the file's ICC profile to sRGB as
+    // the rows come.
+    explicit JpegScanlines(JpegInput input, bool toSrgb = true);
     JpegScanlines(const JpegScanlines&) = delete;
     JpegScanlines& operator=(const JpegScanlines&) = delete;
     ~JpegScanlines();
@@ -38,19 +54,27 @@ public:
     int shrinkDenominator() const { return denominator_; }
 
     // Reads the header alone, through the library; false when it cannot.
-    // start goes on from there.
-    bool readHeader();
-    // After readHeader: the picture's size as the file stores it.
+    bool readStoredHeader();
+    // After readStoredHeader: the picture's size as the file stores it.
     std::int32_t storedWidth() const;
     std::int32_t storedHeight() const;
 
-    // Reads the header, unless it has been, and starts decompressing. False
+    // Reads the header unless that is done, and works out the size the
+    // picture comes out at, which width() and height() then give. False for
+    // data the library cannot read or a picture beyond the limits.
+    bool readHeader();
+    // After readHeader: the bytes the library holds for the whole picture
+    // while it decodes (the coefficients of a file of several scans; none
+    // for one of a single scan), or nothing when they exceed any block.
+    std::optional<std::size_t> libraryBytes() const;
+
+    // Reads the header unless that is done, and starts decompressing. False
     // for data the library cannot read, a picture beyond the limits, or one
     // whose decode would not fit in memory along with keptBytesPerPixel
     // bytes a pixel that the caller will hold.
     bool start(std::size_t keptBytesPerPixel);
 
-    // After start: the size the picture is decoded at.
+    // After readHeader: the size the picture is decoded at.
     std::int32_t width() const;
     std::int32_t height() const;
     // The number of the next scanline to come, 0 for the top row.
@@ -81,7 +105,8 @@ private:
     // The library keeps pointers into the session, so it never moves.
     std::unique_ptr<JpegSession> session_;
     bool failed_ = false;
-    bool headerRead_ = false;
+    bool storedHeaderRead_ = false;
+    bool outputChosen_ = false;
     bool toSrgb_ = true;
     int denominator_ = 1;
 };

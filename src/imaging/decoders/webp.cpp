@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include <webp/decode.h>
 #include <webp/demux.h>
@@ -43,10 +44,9 @@ Bytes pixelBuffer(int width, int height) {
     return Bytes::tryOfSize(bytes);
 }
 
-// A still picture, decoded straight into its buffer.
-bool decodeStill(ByteView data, Bytes& pixels, int width) {
-    WebPDecoderConfig config;
-    if (WebPInitDecoderConfig(&config) == 0) return false;
+// Decodes a still picture straight into its buffer, width pixels a row,
+// with the options already in config.
+bool decodeStillWith(WebPDecoderConfig& config, ByteView data, Bytes& pixels, int width) {
     config.output.colorspace = MODE_BGRA;
     config.output.is_external_memory = 1;
     config.output.u.RGBA.rgba = pixels.data();
@@ -57,7 +57,30 @@ bool decodeStill(ByteView data, Bytes& pixels, int width) {
     return status == VP8_STATUS_OK;
 }
 
-// The first frame of an animation, composed on the whole canvas.
+bool decodeStill(ByteView data, Bytes& pixels, int width) {
+    WebPDecoderConfig config;
+    return WebPInitDecoderConfig(&config) != 0 && decodeStillWith(config, data, pixels, width);
+}
+
+// Whether region lies within a picture of width x height and starts on
+// even pixels.
+bool isCroppable(const PictureRegion& region, int width, int height) {
+    return region.left % 2 == 0 && region.top % 2 == 0 && region.left >= 0 && region.top >= 0 &&
+           region.width > 0 && region.height > 0 && region.left <= width - region.width &&
+           region.top <= height - region.height;
+}
+
+Picture webpPicture(Bytes pixels, int width, int height) {
+    Picture picture;
+    picture.kind = PictureKind::WebP;
+    picture.width = width;
+    picture.height = height;
+    picture.pixels = std::move(pixels);
+    return picture;
+}
+
+// The first frame of an animation, composed on the whole canvas. The
+// decoder holds two canvases of its own; the caller has checked their size.
 bool decodeFirstFrame(ByteView data, Bytes& pixels) {
     const std::unique_ptr<WebPAnimation> animation = WebPAnimation::open(data);
     if (!animation) return false;
@@ -108,11 +131,26 @@ std::optional<Picture> decodeWebP(ByteView data) {
     const bool decoded = features->has_animation != 0 ? decodeFirstFrame(data, pixels)
                                                       : decodeStill(data, pixels, features->width);
     if (!decoded) return std::nullopt;
+    return webpPicture(std::move(pixels), features->width, features->height);
+}
 
-    Picture picture;
-    picture.kind = PictureKind::WebP;
-    picture.width = features->width;
-    picture.height = features->height;
-    picture.pixels = std::move(pixels);
-    return picture;
+std::optional<Picture> decodeScaledWebP(ByteView data, const PictureRegion& region, std::int32_t width,
+                                        std::int32_t height) {
+    const std::optional<WebPBitstreamFeatures> features = readFeatures(data);
+    if (!features || features->has_animation != 0 || !isCroppable(region, features->width, features->height)) {
+        return std::nullopt;
+    }
+    Bytes pixels = pixelBuffer(width, height);
+    WebPDecoderConfig config;
+    if (pixels.empty() || WebPInitDecoderConfig(&config) == 0) return std::nullopt;
+    config.options.use_cropping = 1;
+    config.options.crop_left = region.left;
+    config.options.crop_top = region.top;
+    config.options.crop_width = region.width;
+    config.options.crop_height = region.height;
+    config.options.use_scaling = 1;
+    config.options.scaled_width = width;
+    config.options.scaled_height = height;
+    if (!decodeStillWith(config, data, pixels, width)) return std::nullopt;
+    return webpPicture(std::move(pixels), width, height);
 }

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -129,6 +130,27 @@ mode_t fileCreationMask() {
     return mask;
 }
 
+// A regular file read through its descriptor.
+class DescriptorReader final : public FileReader {
+public:
+    explicit DescriptorReader(FileDescriptor fd) : fd_(std::move(fd)) {}
+
+    std::optional<std::size_t> read(std::uint8_t* into, std::size_t count) override {
+        const ssize_t n = readFully(fd_.get(), into, count);
+        if (n < 0) return std::nullopt;
+        return static_cast<std::size_t>(n);
+    }
+
+    std::optional<FileIdentity> identity() const override {
+        struct stat status {};
+        if (::fstat(fd_.get(), &status) != 0) return std::nullopt;
+        return identityOf(status);
+    }
+
+private:
+    FileDescriptor fd_;
+};
+
 // Makes the renamed file durable: its folder's entry is flushed too.
 void syncFolder(const std::string& folder) {
     FileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -137,14 +159,10 @@ void syncFolder(const std::string& folder) {
 
 }  // namespace
 
-std::optional<Bytes> readFileStart(const char* path, std::size_t count) {
+std::unique_ptr<FileReader> openFileReader(const char* path) {
     FileDescriptor fd = openForReading(path);
-    if (!fd.valid()) return std::nullopt;
-    Bytes bytes = Bytes::tryOfSize(count);
-    if (bytes.empty()) return std::nullopt;
-    const ssize_t n = readFully(fd.get(), bytes.data(), count);
-    if (n < 0) return std::nullopt;
-    return firstBytes(std::move(bytes), static_cast<std::size_t>(n));
+    if (!fd.valid()) return nullptr;
+    return std::make_unique<DescriptorReader>(std::move(fd));
 }
 
 std::optional<FileIdentity> fileIdentity(const char* path) {

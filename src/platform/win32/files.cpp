@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -111,6 +112,21 @@ bool writeFully(HANDLE file, const std::uint8_t* from, std::size_t count) {
     return true;
 }
 
+// A plain file read through its handle.
+class HandleReader final : public FileReader {
+public:
+    explicit HandleReader(FileHandle file) : file_(std::move(file)) {}
+
+    std::optional<std::size_t> read(std::uint8_t* into, std::size_t count) override {
+        return readFully(file_.get(), into, count);
+    }
+
+    std::optional<FileIdentity> identity() const override { return identityOf(file_.get()); }
+
+private:
+    FileHandle file_;
+};
+
 // The path a save writes to. An existing file is named by its final path,
 // which no symbolic link or junction stands in: replacing a link would
 // leave the file it leads to as it was. A path where nothing is yet stays
@@ -160,14 +176,10 @@ FileHandle createTemporaryBeside(const std::wstring& target, std::wstring& name)
 
 }  // namespace
 
-std::optional<Bytes> readFileStart(const char* path, std::size_t count) {
+std::unique_ptr<FileReader> openFileReader(const char* path) {
     FileHandle file = openForReading(path);
-    if (!file.valid()) return std::nullopt;
-    Bytes bytes = Bytes::tryOfSize(count);
-    if (bytes.empty()) return std::nullopt;
-    const auto n = readFully(file.get(), bytes.data(), count);
-    if (!n) return std::nullopt;
-    return firstBytes(std::move(bytes), *n);
+    if (!file.valid()) return nullptr;
+    return std::make_unique<HandleReader>(std::move(file));
 }
 
 std::optional<FileIdentity> fileIdentity(const char* path) {

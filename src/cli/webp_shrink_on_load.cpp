@@ -1,0 +1,71 @@
+#include "cli/webp_shrink_on_load.h"
+
+#include <algorithm>
+#include <memory>
+#include <utility>
+
+#include "imaging/limits.h"
+#include "imaging/orientation.h"
+#include "imaging/picture.h"
+#include "imaging/picture_metadata.h"
+
+namespace {
+
+// The side or sides of the picture that the fit spans the square with: a
+// stretch needs both twice the square, which the shorter one decides.
+std::int64_t drawnSide(std::int32_t width, std::int32_t height, Fit fit) {
+    return fit == Fit::Pad ? std::max(width, height) : std::min(width, height);
+}
+
+PictureRegion regionDrawn(std::int32_t width, std::int32_t height, Fit fit) {
+    if (fit != Fit::Crop) return {0, 0, width, height};
+    const std::int32_t side = std::min(width, height);
+    return {(width - side) / 2, (height - side) / 2, side, side};
+}
+
+// side x target / drawn, to the nearest pixel, and at least one.
+std::int32_t scaledSide(std::int64_t side, std::int64_t target, std::int64_t drawn) {
+    return static_cast<std::int32_t>(std::max<std::int64_t>((2 * side * target + drawn) / (2 * drawn), 1));
+}
+
+// The scaling of the picture as stored, from that of the picture drawn
+// turned a quarter; the library crops from even pixels, which moves the
+// region by less than a pixel of the picture.
+WebPScaling asStored(WebPScaling scaling, bool turned) {
+    if (turned) {
+        std::swap(scaling.region.left, scaling.region.top);
+        std::swap(scaling.region.width, scaling.region.height);
+        std::swap(scaling.width, scaling.height);
+    }
+    scaling.region.left &= ~1;
+    scaling.region.top &= ~1;
+    return scaling;
+}
+
+}  // namespace
+
+std::optional<WebPScaling> webpScaling(std::int32_t width, std::int32_t height, std::int32_t edge, Fit fit) {
+    const std::int64_t drawn = drawnSide(width, height, fit);
+    const std::int64_t target = 2 * std::int64_t(edge);
+    if (drawn <= target) return std::nullopt;
+    const PictureRegion region = regionDrawn(width, height, fit);
+    return WebPScaling{region, scaledSide(region.width, target, drawn), scaledSide(region.height, target, drawn)};
+}
+
+std::optional<Raster> drawScaledWebPSquare(ByteView data, const PictureSize& announced, const SquareLook& look) {
+    if (detectPictureKind(data) != PictureKind::WebP) return std::nullopt;
+    if (!isAcceptedPictureSize(announced.width, announced.height)) return std::nullopt;
+    const bool swaps = swapsSides(storedOrientation(data));
+    // Kept as stored, a picture that its orientation turns is drawn at its
+    // stored size; the announced size is the upright one.
+    const bool drawnAsStored = swaps && !look.decoding.upright;
+    const auto width = static_cast<std::int32_t>(drawnAsStored ? announced.height : announced.width);
+    const auto height = static_cast<std::int32_t>(drawnAsStored ? announced.width : announced.height);
+    const std::optional<WebPScaling> scaling = webpScaling(width, height, look.edge, look.fit);
+    if (!scaling) return std::nullopt;
+    const WebPScaling stored = asStored(*scaling, swaps && look.decoding.upright);
+    const std::unique_ptr<Picture> picture =
+        decodePictureScaled(data, stored.region, stored.width, stored.height, look.decoding);
+    if (!picture) return std::nullopt;
+    return drawFittedPicture(*picture, width, height, look);
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "app/byte_view.h"
+#include "cli/batch_options.h"
+#include "cli/fitted_square.h"
+#include "imaging/picture_size.h"
+#include "imaging/raster.h"
+
+// A WebP decoded smaller for its square: the part of the picture drawn (the
+// whole, or the centred square of a crop) and the size the library scales
+// it to as it decodes.
+struct WebPScaling {
+    PictureRegion region;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+};
+
+// The scaling of a width x height picture for an edge x edge square: the
+// region drawn, scaled so that the side or sides the fit draws from (as
+// for a JPEG's reduced decode) come out at twice the square, the other
+// side in proportion, rounded to the nearest pixel. The square's own area
+// average then works on the library's means of the full picture. Nothing
+// when that would not make the picture smaller: it is never enlarged.
+std::optional<WebPScaling> webpScaling(std::int32_t width, std::int32_t height, std::int32_t edge, Fit fit);
+
+// The square of the WebP in data, whose headers announce size (the upright
+// size), drawn from the scaled decode above, then turned upright and its
+// colours converted as the look's decoding asks; the scaling follows the
+// picture's upright sides when it is to be turned. Nothing when the data is
+// no still WebP, the picture is not large enough to be decoded smaller, or
+// the decode fails: the exact decode then makes the square.
+std::optional<Raster> drawScaledWebPSquare(ByteView data, const PictureSize& announced, const SquareLook& look);
