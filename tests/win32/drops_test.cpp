@@ -131,6 +131,25 @@ TEST_F(WindowDrops, DroppedAnimatedWebPPlaysItsFrames) {
     EXPECT_EQ(previewColour(previewMiddle + 10, previewMiddle), previewGreen);
 }
 
+// HEIC and AVIF files made on the build machine, whose libheif has
+// encoders (this one's has none), in the folder SQUAREPIC_HEIF_FIXTURES
+// names: each 45 x 31 picture shows at its own size in the middle.
+TEST_F(WindowDrops, DroppedHeicAndAvifShow) {
+    const wchar_t* fixtures = ::_wgetenv(L"SQUAREPIC_HEIF_FIXTURES");
+    if (fixtures == nullptr) GTEST_SKIP() << "SQUAREPIC_HEIF_FIXTURES names no folder";
+    for (const wchar_t* name : {L"pattern.heic", L"pattern.avif"}) {
+        SCOPED_TRACE(testing::Message() << name);
+        expectRefused(dropOnPreview({std::wstring(fixtures) + L"\\" + name}));
+        EXPECT_TRUE(waitUntil([&] { return previewColour(previewMiddle, previewMiddle) != previewGreen; }));
+        for (const POINT outside : {POINT{previewMiddle - 30, previewMiddle}, POINT{previewMiddle + 30, previewMiddle},
+                                    POINT{previewMiddle, previewMiddle - 22}, POINT{previewMiddle, previewMiddle + 22}}) {
+            EXPECT_EQ(previewColour(outside.x, outside.y), previewGreen);
+        }
+        expectRefused(dropOnPreview({folder.write(L"clear.bmp", solidBitmap(2, 2, previewGreen))}));
+        ASSERT_TRUE(previewShows(previewGreen));
+    }
+}
+
 // Three names joined are no file: the preview is cleared.
 TEST_F(WindowDrops, ThreeFilesAtOnceClearThePreview) {
     std::vector<std::wstring> paths;
