@@ -174,8 +174,7 @@ bool runningUnderWine() {
 }
 
 TEST_F(FilesTest, ASaveOverALinkWritesThroughToItsTarget) {
-    // Wine makes no symbolic links (it answers success and makes none), and
-    // asking 32-bit Wine for one under qemu's emulation brings Wine down.
+    // Wine makes no symbolic links: it answers success and makes none.
     if (runningUnderWine()) GTEST_SKIP() << "Wine makes no symbolic links";
     fs::create_directories(folder_ / "pictures");
     writeText(path("pictures/real.bmp"), "old content");
