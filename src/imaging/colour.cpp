@@ -90,7 +90,7 @@ std::size_t bytesPerPixelOf(PixelLayout layout) {
 }  // namespace
 
 // The conversion of one profile: the tables of a matrix-shaper, or else a
-// Little CMS transform, deleted with its owner. The transform is made
+// Little CMS transform, deleted with its last owner. The transform is made
 // without the library's one-pixel cache, so that threads may share it.
 struct ColourTransform {
     ColourTransform(MatrixShaperToSrgb tables, std::size_t bytesPerPixel)
@@ -117,17 +117,19 @@ std::optional<SrgbConversion> SrgbConversion::fromProfile(ByteView profile, Pixe
     if (layout != PixelLayout::InvertedCmyk) {
         std::optional<MatrixShaperToSrgb> tables = MatrixShaperToSrgb::between(source.get(), srgb.get(), intent);
         if (tables) {
-            return SrgbConversion(std::make_unique<ColourTransform>(std::move(*tables), bytesPerPixelOf(layout)));
+            return SrgbConversion(std::make_shared<const ColourTransform>(std::move(*tables), bytesPerPixelOf(layout)));
         }
     }
     const cmsUInt32Number outFormat = layout == PixelLayout::Bgra ? TYPE_BGRA_8 : TYPE_BGR_8;
     const cmsUInt32Number flags = cmsFLAGS_NOCACHE | (layout == PixelLayout::Bgra ? cmsFLAGS_COPY_ALPHA : 0);
     cmsHTRANSFORM transform = cmsCreateTransform(source.get(), formatOf(layout), srgb.get(), outFormat, intent, flags);
     if (transform == nullptr) return std::nullopt;
-    return SrgbConversion(std::make_unique<ColourTransform>(transform, bytesPerPixelOf(layout)));
+    return SrgbConversion(std::make_shared<const ColourTransform>(transform, bytesPerPixelOf(layout)));
 }
 
-SrgbConversion::SrgbConversion(std::unique_ptr<ColourTransform> transform) : transform_(std::move(transform)) {}
+SrgbConversion::SrgbConversion(std::shared_ptr<const ColourTransform> transform) : transform_(std::move(transform)) {}
+SrgbConversion::SrgbConversion(const SrgbConversion&) = default;
+SrgbConversion& SrgbConversion::operator=(const SrgbConversion&) = default;
 SrgbConversion::SrgbConversion(SrgbConversion&&) noexcept = default;
 SrgbConversion& SrgbConversion::operator=(SrgbConversion&&) noexcept = default;
 SrgbConversion::~SrgbConversion() = default;

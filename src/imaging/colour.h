@@ -30,6 +30,9 @@ public:
     // 8-bit step), so that the common case costs nothing and stays exact.
     static std::optional<SrgbConversion> fromProfile(ByteView profile, PixelLayout layout);
 
+    // Copies share the conversion, which never changes once made.
+    SrgbConversion(const SrgbConversion&);
+    SrgbConversion& operator=(const SrgbConversion&);
     SrgbConversion(SrgbConversion&&) noexcept;
     SrgbConversion& operator=(SrgbConversion&&) noexcept;
     ~SrgbConversion();
@@ -42,8 +45,8 @@ public:
     void convertInPieces(std::uint8_t* pixels, std::size_t count) const;
 
 private:
-    explicit SrgbConversion(std::unique_ptr<ColourTransform> transform);
-    std::unique_ptr<ColourTransform> transform_;
+    explicit SrgbConversion(std::shared_ptr<const ColourTransform> transform);
+    std::shared_ptr<const ColourTransform> transform_;
 };
 
 // Converts a decoded picture's pixels (Jpeg, Bmp, Png, WebP, Tiff or Heif) to
