@@ -9,6 +9,7 @@
 #include "imaging/colour.h"
 #include "imaging/jpeg_row_source.h"
 #include "imaging/picture.h"
+#include "imaging/press_profile.h"
 #include "support/jpeg_png_files.h"
 #include "support/metadata_files.h"
 #include "support/webp_tiff_files.h"
@@ -172,25 +173,39 @@ FileBytes cmykJpeg(jpeg_png_files::JpegColours colours) {
     return jpeg_png_files::writeJpeg(description);
 }
 
-TEST(ColourProfiles, CmykJpegsConvertThroughTheirProfileOrTheInkModel) {
+// What Little CMS makes of a bare decode's Adobe CMYK through the profile,
+// in the Jpeg layout: it gives rows top first, the layout has the bottom
+// row first.
+std::vector<std::uint8_t> lcmsJpegLayout(const FileBytes& profile, const jpeg_png_files::BareJpeg& bare) {
+    const std::vector<std::uint8_t> topFirst = metadata_files::lcmsInvertedCmykToSrgb(profile, bare.samples);
+    std::vector<std::uint8_t> layout;
+    for (std::int32_t y = bare.height; y-- > 0;) {
+        const auto row = topFirst.begin() + std::ptrdiff_t(y) * bare.width * 3;
+        layout.insert(layout.end(), row, row + bare.width * 3);
+    }
+    return layout;
+}
+
+TEST(ColourProfiles, CmykJpegsConvertThroughTheirProfileOrThePressProfile) {
     const FileBytes profile = metadata_files::cmykProfile();
+    const ByteView pressView = pressProfile();
+    const FileBytes press(pressView.data, pressView.data + pressView.size);
     for (const auto colours : {jpeg_png_files::JpegColours::Cmyk, jpeg_png_files::JpegColours::Ycck}) {
         const FileBytes plain = cmykJpeg(colours);
         const FileBytes tagged = metadata_files::withJpegProfile(plain, profile, 20000);
+        const FileBytes rgbTagged =
+            metadata_files::withJpegProfile(plain, metadata_files::rgbProfile(RgbSpace::AdobeRgb), 500);
         const std::optional<jpeg_png_files::BareJpeg> bare = jpeg_png_files::decodeJpegBare(viewOf(plain));
         ASSERT_TRUE(bare);
         ASSERT_EQ(bare->channels, 4);
-        // Little CMS gives rows top first; the Jpeg layout has the bottom row first.
-        const std::vector<std::uint8_t> topFirst = metadata_files::lcmsInvertedCmykToSrgb(profile, bare->samples);
-        std::vector<std::uint8_t> expected;
-        for (std::int32_t y = bare->height; y-- > 0;) {
-            const auto row = topFirst.begin() + std::ptrdiff_t(y) * bare->width * 3;
-            expected.insert(expected.end(), row, row + bare->width * 3);
-        }
-        EXPECT_EQ(pixelsOf(tagged), expected);
-        // Without a profile, or with the colours kept, the inks are ideal ones.
-        EXPECT_EQ(pixelsOf(tagged, rawColours), pixelsOf(plain));
-        EXPECT_NE(pixelsOf(plain), expected);
+        EXPECT_EQ(pixelsOf(tagged), lcmsJpegLayout(profile, *bare));
+        // Without a profile, or with one for other colours, the press's colours.
+        EXPECT_EQ(pixelsOf(plain), lcmsJpegLayout(press, *bare));
+        EXPECT_EQ(pixelsOf(rgbTagged), pixelsOf(plain));
+        EXPECT_NE(pixelsOf(plain), pixelsOf(tagged));
+        // With the colours kept, the inks are ideal ones, profile or not.
+        EXPECT_EQ(pixelsOf(tagged, rawColours), pixelsOf(plain, rawColours));
+        EXPECT_NE(pixelsOf(plain, rawColours), pixelsOf(plain));
     }
 }
 

@@ -1,15 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/blocks.h"
 #include "imaging/decoders/decoders.h"
+#include "imaging/press_profile.h"
 #include "support/jpeg_png_files.h"
+#include "support/metadata_files.h"
 
 namespace {
 
@@ -23,29 +27,38 @@ std::vector<std::uint8_t> pixelsOf(const Picture& picture) {
     return {picture.pixels.data(), picture.pixels.data() + picture.pixels.size()};
 }
 
-// One pixel of a bare decode as blue, green, red: colour swapped from red,
-// green, blue; grey repeated; Adobe CMYK scaled by black and rounded.
-void appendBgr(const std::uint8_t* sample, int channels, std::vector<std::uint8_t>& out) {
-    if (channels == 1) {
-        out.insert(out.end(), {sample[0], sample[0], sample[0]});
-    } else if (channels == 3) {
-        out.insert(out.end(), {sample[2], sample[1], sample[0]});
-    } else {
-        const auto scaled = [&](int ink) { return static_cast<std::uint8_t>((ink * sample[3] + 127) / 255); };
-        out.insert(out.end(), {scaled(sample[2]), scaled(sample[1]), scaled(sample[0])});
+// The press profile's bytes, as the test support takes profiles.
+FileBytes pressProfileBytes() {
+    const ByteView profile = pressProfile();
+    return {profile.data, profile.data + profile.size};
+}
+
+// A bare decode's pixels as blue, green, red, rows top first: colour
+// swapped from red, green, blue; grey repeated; Adobe CMYK converted by
+// Little CMS through the press profile.
+std::vector<std::uint8_t> bgrOf(const BareJpeg& bare) {
+    if (bare.channels == 4) return metadata_files::lcmsInvertedCmykToSrgb(pressProfileBytes(), bare.samples);
+    std::vector<std::uint8_t> out;
+    for (std::size_t i = 0; i < bare.samples.size(); i += std::size_t(bare.channels)) {
+        const std::uint8_t* sample = &bare.samples[i];
+        if (bare.channels == 1) {
+            out.insert(out.end(), {sample[0], sample[0], sample[0]});
+        } else {
+            out.insert(out.end(), {sample[2], sample[1], sample[0]});
+        }
     }
+    return out;
 }
 
 // The Jpeg layout worked out the slow way from a bare decode: each pixel
 // made blue, green, red, then the rows turned over.
 std::vector<std::uint8_t> jpegLayoutOf(const BareJpeg& bare) {
+    const std::vector<std::uint8_t> topFirst = bgrOf(bare);
+    const std::size_t rowBytes = std::size_t(bare.width) * 3;
     std::vector<std::uint8_t> out;
-    const std::size_t rowSamples = std::size_t(bare.width) * bare.channels;
     for (std::int32_t row = bare.height - 1; row >= 0; --row) {
-        const std::uint8_t* samples = bare.samples.data() + std::size_t(row) * rowSamples;
-        for (std::int32_t x = 0; x < bare.width; ++x) {
-            appendBgr(samples + std::size_t(x) * bare.channels, bare.channels, out);
-        }
+        const auto start = topFirst.begin() + std::ptrdiff_t(std::size_t(row) * rowBytes);
+        out.insert(out.end(), start, start + std::ptrdiff_t(rowBytes));
     }
     return out;
 }
@@ -120,31 +133,65 @@ TEST(JpegDecoderGrey, GivesThreeEqualChannels) {
     }
 }
 
-// Known inks in, known colours out: Adobe stores CMYK inverted, so the
-// stored values are how much of each colour remains, scaled by the black.
+// Blue, green, red of a flat 8 x 8 block of one ink mixture, stored as
+// given (Adobe's inverted inks: 255 none, 0 solid) at quality 100, whose
+// every pixel comes back within a step of what was stored.
+std::vector<std::uint8_t> decodedFlatInks(JpegColours colours, const std::vector<std::uint8_t>& stored) {
+    JpegDescription description = describe(colours, 8, 8);
+    description.quality = 100;
+    for (int i = 0; i < 64; ++i) description.samples.insert(description.samples.end(), stored.begin(), stored.end());
+    const std::optional<Picture> picture = decodeJpeg(viewOf(jpeg_png_files::writeJpeg(description)));
+    if (!picture) return {};
+    return {picture->pixels.data(), picture->pixels.data() + 3};
+}
+
+// Known inks in, known colours out: a file without a profile converts
+// through the press profile, as Little CMS does it, both stored as CMYK
+// and as YCCK, whose round trip through YCC costs up to a step or two.
 TEST(JpegDecoderCmyk, ConvertsAdobeInkToColour) {
+    const std::vector<std::uint8_t> cases[] = {
+        {200, 100, 50, 255}, {200, 100, 50, 128}, {255, 255, 255, 0}, {0, 255, 0, 255}, {128, 128, 128, 255},
+    };
+    const FileBytes press = pressProfileBytes();
+    for (const auto& [colours, tolerance] : {std::pair{JpegColours::Cmyk, 1}, std::pair{JpegColours::Ycck, 3}}) {
+        for (const std::vector<std::uint8_t>& stored : cases) {
+            const std::vector<std::uint8_t> expected = metadata_files::lcmsInvertedCmykToSrgb(press, stored);
+            const std::vector<std::uint8_t> bgr = decodedFlatInks(colours, stored);
+            ASSERT_EQ(bgr.size(), 3u);
+            for (int i = 0; i < 3; ++i) {
+                EXPECT_NEAR(bgr[i], expected[i], tolerance)
+                    << "channel " << i << " of " << int(stored[0]) << ", " << int(stored[1]) << ", "
+                    << int(stored[2]) << ", " << int(stored[3]) << (colours == JpegColours::Ycck ? " as YCCK" : "");
+            }
+        }
+    }
+}
+
+// What the press profile makes of the extremes looks like print: bare
+// paper white, solid black a dark neutral, solid cyan a blue-green.
+TEST(JpegDecoderCmyk, ConvertsUntaggedInksLikeAPress) {
     struct Case {
-        std::uint8_t cyan, magenta, yellow, black;
-        std::uint8_t red, green, blue;
+        const char* name;
+        std::vector<std::uint8_t> stored;
+        bool (*looksRight)(int blue, int green, int red);
     };
     const Case cases[] = {
-        {200, 100, 50, 255, 200, 100, 50},
-        {200, 100, 50, 128, 100, 50, 25},
-        {255, 255, 255, 0, 0, 0, 0},
-        {0, 255, 0, 255, 0, 255, 0},
+        {"paper", {255, 255, 255, 255}, [](int b, int g, int r) { return b >= 253 && g >= 253 && r >= 253; }},
+        {"black",
+         {255, 255, 255, 0},
+         [](int b, int g, int r) {
+             return std::max({b, g, r}) < 60 && std::max({b, g, r}) - std::min({b, g, r}) <= 4;
+         }},
+        {"cyan", {0, 255, 255, 255}, [](int b, int g, int r) { return b > r + 100 && g > r + 100; }},
     };
-    for (const Case& c : cases) {
-        JpegDescription description = describe(JpegColours::Cmyk, 8, 8);
-        description.quality = 100;
-        for (int i = 0; i < 64; ++i) {
-            description.samples.insert(description.samples.end(), {c.cyan, c.magenta, c.yellow, c.black});
+    for (const JpegColours colours : {JpegColours::Cmyk, JpegColours::Ycck}) {
+        for (const Case& c : cases) {
+            const std::vector<std::uint8_t> bgr = decodedFlatInks(colours, c.stored);
+            ASSERT_EQ(bgr.size(), 3u);
+            EXPECT_TRUE(c.looksRight(bgr[0], bgr[1], bgr[2]))
+                << c.name << (colours == JpegColours::Ycck ? " as YCCK" : "") << ": blue " << int(bgr[0])
+                << ", green " << int(bgr[1]) << ", red " << int(bgr[2]);
         }
-        const std::optional<Picture> picture = decodeJpeg(viewOf(jpeg_png_files::writeJpeg(description)));
-        ASSERT_TRUE(picture.has_value());
-        // A flat block at quality 100 comes back within one step of its inks.
-        EXPECT_NEAR(picture->pixels.data()[0], c.blue, 1);
-        EXPECT_NEAR(picture->pixels.data()[1], c.green, 1);
-        EXPECT_NEAR(picture->pixels.data()[2], c.red, 1);
     }
 }
 

@@ -18,6 +18,7 @@
 #include "imaging/colour.h"
 #include "imaging/limits.h"
 #include "imaging/picture_metadata.h"
+#include "imaging/press_profile.h"
 #include "platform/memory.h"
 
 namespace {
@@ -255,10 +256,10 @@ std::uint8_t inkTimesBlack(unsigned ink, unsigned black) {
     return static_cast<std::uint8_t>((ink * black + 127) / 255);
 }
 
-// A CMYK file without a profile of its own has no calibrated colours to
-// convert from; its inks are taken as ideal ones (each absorbs its
-// complement, black all), the usual model of viewers without colour
-// management.
+// CMYK without colour management, for files whose colours are kept as
+// stored (or should the press profile fail to be made): the inks are taken
+// as ideal ones (each absorbs its complement, black all), the usual model
+// of viewers that convert no colours.
 void cmykRowToBgr(const JSAMPLE* cmyk, std::size_t width, std::uint8_t* bgr) {
     for (std::size_t x = 0; x < width; ++x, cmyk += cmykBytesPerPixel, bgr += bytesPerOutputPixel) {
         const unsigned black = cmyk[3];
@@ -306,13 +307,24 @@ bool decodeRows(JpegSession& session, std::uint8_t* const* rows, std::int32_t co
     return true;
 }
 
+// The conversion from the press profile, made once and shared: making it
+// takes tens of milliseconds, as long as decoding a small picture.
+std::optional<SrgbConversion> pressConversion() {
+    static const std::optional<SrgbConversion> conversion =
+        SrgbConversion::fromProfile(pressProfile(), PixelLayout::InvertedCmyk);
+    return conversion;
+}
+
 // The conversion from the file's profile, for the colours the library
-// hands out; a grey file's profile, or one for other colours, is none.
+// hands out; a grey file's profile, or one for other colours, is none. CMYK
+// without a profile it can use converts from the press profile instead.
 std::optional<SrgbConversion> conversionOf(const jpeg_decompress_struct& decompressor, ByteView data) {
-    const Bytes profile = embeddedProfile(data);
-    const PixelLayout layout = decompressor.out_color_space == JCS_CMYK ? PixelLayout::InvertedCmyk : PixelLayout::Bgr;
     if (decompressor.jpeg_color_space == JCS_GRAYSCALE) return std::nullopt;
-    return SrgbConversion::fromProfile(profile.view(), layout);
+    const Bytes profile = embeddedProfile(data);
+    if (decompressor.out_color_space != JCS_CMYK) return SrgbConversion::fromProfile(profile.view(), PixelLayout::Bgr);
+    std::optional<SrgbConversion> conversion = SrgbConversion::fromProfile(profile.view(), PixelLayout::InvertedCmyk);
+    if (!conversion) conversion = pressConversion();
+    return conversion;
 }
 
 }  // namespace
