@@ -8,9 +8,9 @@
 // The first two steps are one table: each channel's level gives its share
 // of sRGB's three linear channels as one vector, so a pixel costs three
 // vector look-ups, two vector additions and a shift, and three look-ups in
-// the fine table. Little CMS builds the same steps for such profiles, but calls
-// through several functions for every pixel; these loops run a few times
-// faster.
+// the fine table. Little CMS builds the same steps for such profiles, but
+// calls through several functions for every pixel; these loops run a few
+// times faster.
 
 #include <array>
 #include <cstddef>
