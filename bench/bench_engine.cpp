@@ -5,9 +5,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/bare_decoders.h"
@@ -23,6 +25,11 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
 // The median of runs timings of work, in milliseconds.
 double medianMilliseconds(int runs, const std::function<void()>& work) {
     std::vector<double> times;
@@ -31,8 +38,39 @@ double medianMilliseconds(int runs, const std::function<void()>& work) {
         work();
         times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    return median(times);
+}
+
+// The time work takes on the clock and on the processors, in milliseconds:
+// std::clock counts the processor time of every thread of the program, so
+// it shows work done on a second thread even where that thread overlaps.
+struct Cost {
+    double wall;
+    double processor;
+};
+
+Cost costOf(const std::function<void()>& work) {
+    const auto start = Clock::now();
+    const std::clock_t processorStart = std::clock();
+    work();
+    const double processor = double(std::clock() - processorStart) * 1000 / CLOCKS_PER_SEC;
+    return {std::chrono::duration<double, std::milli>(Clock::now() - start).count(), processor};
+}
+
+// Medians of the costs of two pieces of work run by turns, so that a change
+// in the machine's load falls on both alike.
+std::pair<Cost, Cost> medianCostsByTurns(int runs, const std::function<void()>& first,
+                                         const std::function<void()>& second) {
+    std::vector<double> wall[2];
+    std::vector<double> processor[2];
+    for (int i = 0; i < runs; ++i) {
+        for (int which = 0; which < 2; ++which) {
+            const Cost cost = costOf(which == 0 ? first : second);
+            wall[which].push_back(cost.wall);
+            processor[which].push_back(cost.processor);
+        }
+    }
+    return {{median(wall[0]), median(processor[0])}, {median(wall[1]), median(processor[1])}};
 }
 
 void reportDecoder(const char* name, const std::vector<std::uint8_t>& file,
@@ -55,15 +93,21 @@ void reportPair(const char* name, const std::vector<std::uint8_t>& file, std::op
 std::optional<Picture> decodeJpegAsLoaded(ByteView data) { return decodeJpeg(data); }
 
 // A camera picture with a Display P3 profile costs the conversion to sRGB
-// on top of its decode; the same picture without the profile does not.
+// on top of its decode; the same picture without the profile does not. The
+// conversion runs on a thread of its own behind the decode, so on a busy
+// machine the time on the clock depends on whether a second processor is
+// free; the processor time shows its whole cost either way.
 void reportColourProfile(int runs) {
     const std::vector<std::uint8_t> plain = bench_pictures::jpeg(6000, 4000);
     const std::vector<std::uint8_t> tagged = metadata_files::withJpegProfile(
         plain, metadata_files::rgbProfile(metadata_files::RgbSpace::DisplayP3));
-    const double without = medianMilliseconds(runs, [&] { decodePicture({plain.data(), plain.size()}); });
-    const double with = medianMilliseconds(runs, [&] { decodePicture({tagged.data(), tagged.size()}); });
-    std::printf("  %-34s %9.1f ms  without %9.1f ms  ratio %.3f\n", "JPEG 6000 x 4000, Display P3", with, without,
-                with / without);
+    const auto [with, without] = medianCostsByTurns(
+        runs, [&] { decodePicture({tagged.data(), tagged.size()}); },
+        [&] { decodePicture({plain.data(), plain.size()}); });
+    std::printf("  %-34s %9.1f ms  without %9.1f ms  ratio %.3f\n", "JPEG 6000 x 4000, Display P3", with.wall,
+                without.wall, with.wall / without.wall);
+    std::printf("  %-34s %9.1f ms  without %9.1f ms  ratio %.3f\n", "  processor time, all threads", with.processor,
+                without.processor, with.processor / without.processor);
 }
 
 Raster gradientRaster(std::int32_t width, std::int32_t height) {
@@ -118,7 +162,7 @@ int main(int argc, char** argv) {
     reportPair("JPEG 6000 x 4000 q90", bench_pictures::jpeg(6000, 4000), decodeJpegAsLoaded, bareJpegDecode, 5);
     reportPair("PNG 4000 x 3000 RGBA", bench_pictures::png(4000, 3000), decodePng, barePngDecode, 5);
 
-    std::printf("colour profile against none, decoded as loaded (median of 5)\n");
+    std::printf("colour profile against none, decoded as loaded by turns (median of 5)\n");
     reportColourProfile(5);
 
     std::printf("stretch (median of 5)\n");

@@ -136,9 +136,9 @@ std::optional<MatrixShaperToSrgb> MatrixShaperToSrgb::between(cmsHPROFILE source
         for (int level = 0; level < 256; ++level) {
             const double value = cmsEvalToneCurveFloat(curve, static_cast<cmsFloat32Number>(level / 255.0));
             const std::int32_t linear = toFixed(std::fmin(std::fmax(value, 0.0), 1.0), fractionBits);
-            conversion.shares_[channel][level] = {toSrgb[0][channel] * linear + lift,
-                                                  toSrgb[1][channel] * linear + lift,
-                                                  toSrgb[2][channel] * linear + lift};
+            conversion.shares_[channel][level] = Shares{std::uint32_t(toSrgb[0][channel] * linear + lift),
+                                                        std::uint32_t(toSrgb[1][channel] * linear + lift),
+                                                        std::uint32_t(toSrgb[2][channel] * linear + lift), 0};
         }
     }
     std::vector<std::uint8_t> srgbLevels(std::size_t(one) + 1);
@@ -166,14 +166,14 @@ void MatrixShaperToSrgb::convertPixels(const std::uint8_t* in, std::uint8_t* out
     const Shares* greens = shares_[1].data();
     const Shares* blues = shares_[2].data();
     const std::uint8_t* levels = fromLinear_.data();
-    const auto level = [levels](std::int32_t sum) { return levels[sum >> fractionBits]; };
     for (std::size_t i = 0; i < count; ++i, in += bytesPerPixel, out += bytesPerPixel) {
         const Shares& red = reds[in[2]];
         const Shares& green = greens[in[1]];
         const Shares& blue = blues[in[0]];
-        const std::uint8_t outRed = level(red.red + green.red + blue.red);
-        const std::uint8_t outGreen = level(red.green + green.green + blue.green);
-        const std::uint8_t outBlue = level(red.blue + green.blue + blue.blue);
+        const Shares sum = (red + green + blue) >> fractionBits;
+        const std::uint8_t outRed = levels[sum[0]];
+        const std::uint8_t outGreen = levels[sum[1]];
+        const std::uint8_t outBlue = levels[sum[2]];
         out[0] = outBlue;
         out[1] = outGreen;
         out[2] = outRed;

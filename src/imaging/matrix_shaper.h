@@ -6,10 +6,11 @@
 // 256-entry table into linear light, the 3 x 3 matrix from the source's
 // primaries to sRGB's in fixed point, and a fine table back to sRGB's curve.
 // The first two steps are one table: each channel's level gives its share
-// of sRGB's three linear channels, so a pixel costs nine look-ups and six
-// additions. Little CMS builds the same steps for such profiles, but calls
-// through several functions for every pixel; these loops run a few times
-// faster.
+// of sRGB's three linear channels as one vector, so a pixel costs three
+// vector look-ups, two vector additions and a shift, and three look-ups in
+// the fine table. Little CMS builds the same steps for such profiles, but
+// calls through several functions for every pixel; these loops run a few
+// times faster.
 
 #include <array>
 #include <cstddef>
@@ -38,10 +39,12 @@ private:
     static constexpr int fractionBits = 14;
     static constexpr std::int32_t one = std::int32_t(1) << fractionBits;
 
-    // A source channel's level as shares of sRGB's linear channels.
-    struct Shares {
-        std::int32_t red, green, blue;
-    };
+    // A source channel's level as shares of sRGB's linear channels: red,
+    // green, blue and a lane left at zero, in one 16-byte vector, so that a
+    // pixel's three sums take two vector additions. Unsigned, so that the
+    // shift down is a logical one and the lanes index the fine table as
+    // they are: the shares wrap around, but each sum lies within 0 to 2^31.
+    using Shares = std::uint32_t __attribute__((vector_size(16)));
 
     template <std::size_t bytesPerPixel>
     void convertPixels(const std::uint8_t* in, std::uint8_t* out, std::size_t count) const;
