@@ -44,7 +44,9 @@ private:
     // pixel's three sums take two vector additions. Unsigned, so that the
     // shift down is a logical one and the lanes index the fine table as
     // they are: the shares wrap around, but each sum lies within 0 to 2^31.
-    using Shares = std::uint32_t __attribute__((vector_size(16)));
+    // Aligned as its lanes, for the tables are not always on 16 bytes: the
+    // 32-bit Windows heap and threads give 8 and 4.
+    using Shares = std::uint32_t __attribute__((vector_size(16), aligned(4)));
 
     template <std::size_t bytesPerPixel>
     void convertPixels(const std::uint8_t* in, std::uint8_t* out, std::size_t count) const;
