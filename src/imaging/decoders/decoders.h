@@ -31,7 +31,7 @@ std::optional<Picture> decodeScaledWebP(ByteView data, const PictureRegion& regi
 // The first page of a TIFF or BigTIFF file.
 std::optional<Picture> decodeTiff(ByteView data);
 // The primary image of a HEIC or AVIF file, turned, mirrored and cropped
-// as the file says. Refused where the program is built without libheif.
+// as the file says.
 std::optional<Picture> decodeHeif(ByteView data);
 
 // The size a file's header announces, read by the decoder of its kind with
