@@ -83,6 +83,13 @@ Orientation orientationFromTag(std::uint32_t value) {
 
 bool swapsSides(Orientation orientation) { return static_cast<int>(orientation) >= 5; }
 
+void copyUpright(const std::uint8_t* stored, std::int32_t width, std::int32_t height, std::size_t bytesPerPixel,
+                 Orientation orientation, std::uint8_t* upright) {
+    const PackedLayout from{width, height, bytesPerPixel, false};
+    const PackedLayout to = swapsSides(orientation) ? PackedLayout{height, width, bytesPerPixel, false} : from;
+    copyTurned(stored, from, orientation, upright, to);
+}
+
 bool turnUpright(Picture& picture, Orientation orientation) {
     const std::size_t bytesPerPixel = bytesPerPixelOf(picture.kind);
     if (orientation == Orientation::AsStored || bytesPerPixel == 0) return true;

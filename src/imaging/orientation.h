@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "imaging/picture.h"
@@ -29,3 +30,10 @@ bool swapsSides(Orientation orientation);
 // orientation and stay as they are. False when there is no memory for the
 // turned raster; the picture is then unchanged.
 bool turnUpright(Picture& picture, Orientation orientation);
+
+// Copies a raster of width x height pixels of bytesPerPixel bytes each, top
+// row first, from stored into upright, turned as orientation says: upright
+// is as large, with width and height swapped where swapsSides. For a raster
+// turned again and again into the same place, such as an animation's frames.
+void copyUpright(const std::uint8_t* stored, std::int32_t width, std::int32_t height, std::size_t bytesPerPixel,
+                 Orientation orientation, std::uint8_t* upright);
