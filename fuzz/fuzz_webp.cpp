@@ -22,6 +22,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const std::unique_ptr<AnimationFrames> frames = WebPAnimationFrames::create(Bytes::copyOf(bytes), 0x0080E000);
     if (!frames) return 0;
-    for (std::size_t i = 0; i < frames->frameCount(); ++i) frames->composeNext();
+    for (std::size_t i = 0; i < frames->frameCount() && frames->prepareNext(); ++i) frames->showPrepared();
     return 0;
 }

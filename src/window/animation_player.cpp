@@ -57,16 +57,20 @@ void AnimationPlayer::run() {
             const std::lock_guard<std::mutex> lock(framesLock_);
             time = frames_->shownFor();
         }
-        if (!waitUnlessStopped(time)) return;
+        // The next frame is decoded while the one shown stays, so its decode
+        // time is taken out of that stay rather than added to it.
+        const auto due = std::chrono::steady_clock::now() + time;
+        if (!frames_->prepareNext()) return;
+        if (!waitUnlessStopped(due)) return;
         {
             const std::lock_guard<std::mutex> lock(framesLock_);
-            frames_->composeNext();
+            frames_->showPrepared();
         }
         if (frameDrawn_) frameDrawn_();
     }
 }
 
-bool AnimationPlayer::waitUnlessStopped(std::chrono::milliseconds delay) {
+bool AnimationPlayer::waitUnlessStopped(std::chrono::steady_clock::time_point due) {
     std::unique_lock<std::mutex> lock(stopLock_);
-    return !stopSignal_.wait_for(lock, delay, [this] { return stopRequested_; });
+    return !stopSignal_.wait_until(lock, due, [this] { return stopRequested_; });
 }

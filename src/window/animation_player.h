@@ -23,27 +23,36 @@
 std::chrono::milliseconds frameTime(std::chrono::milliseconds given);
 
 // An animation's frames, composed on its canvas one after another; made
-// with its first frame composed. The player calls it under its lock.
+// with its first frame composed. Getting a frame ready and putting it on
+// the canvas are two steps, so that the player decodes outside its lock and
+// a paint waits only for the canvas to change, never for a decode.
 class AnimationFrames {
 public:
     virtual ~AnimationFrames() = default;
     // At least one.
     virtual std::size_t frameCount() const = 0;
-    // The canvas as the frame last composed left it, as opaque pixels.
+    // The canvas as the frame last shown left it, as opaque pixels.
     virtual const RowSource& shown() const = 0;
-    // How long the frame last composed stays.
+    // How long the frame last shown stays.
     virtual std::chrono::milliseconds shownFor() const = 0;
-    // Composes the frame after the one shown; after the last, the first.
-    virtual void composeNext() = 0;
+    // Gets the frame after the one shown ready, after the last the first,
+    // leaving shown() and shownFor() as they are. False when no other frame
+    // can be shown: the one shown then stays for good.
+    virtual bool prepareNext() = 0;
+    // Puts the frame that prepareNext got ready on the canvas.
+    virtual void showPrepared() = 0;
 };
 
 // Plays an animation: the first frame shows from the start; a thread,
-// started by start(), composes each further frame when the one before has
-// stayed its time, going back to the first after the last, until stop().
-// An animation of one frame is shown still and starts no thread.
+// started by start(), gets each further frame ready while the one before
+// shows and puts it on the canvas when that one has stayed its time, going
+// back to the first after the last, until stop() or until the frames have
+// no other frame to show. An animation of one frame is shown still and
+// starts no thread.
 //
-// Composing, by the thread, and drawing, by drawShown, take one lock, so
-// the box's painting and the thread take turns.
+// Putting a frame on the canvas, by the thread, and drawing, by drawShown,
+// take one lock, so the box's painting and the thread take turns. Only the
+// thread changes the frames, so it gets the next one ready without the lock.
 class AnimationPlayer {
 public:
     // Called on the player's thread after each frame composed there. It
@@ -81,11 +90,11 @@ private:
         : frames_(std::move(frames)), frameDrawn_(std::move(frameDrawn)) {}
 
     void run();
-    // Waits for delay; false when asked to stop meanwhile.
-    bool waitUnlessStopped(std::chrono::milliseconds delay);
+    // Waits until due; false when asked to stop meanwhile.
+    bool waitUnlessStopped(std::chrono::steady_clock::time_point due);
 
     std::mutex framesLock_;
-    std::unique_ptr<AnimationFrames> frames_;  // composed and drawn under framesLock_
+    std::unique_ptr<AnimationFrames> frames_;  // shown and drawn under framesLock_
 
     FrameDrawn frameDrawn_;
 

@@ -107,7 +107,7 @@ std::chrono::milliseconds GifAnimationFrames::shownFor() const {
     return frameDuration(animation_.frames[shownFrame_]);
 }
 
-void GifAnimationFrames::composeNext() {
+void GifAnimationFrames::showPrepared() {
     shownFrame_ = (shownFrame_ + 1) % animation_.frames.size();
     composition_.draw(animation_.frames[shownFrame_]);
 }

@@ -65,7 +65,10 @@ public:
     std::size_t frameCount() const override { return animation_.frames.size(); }
     const RowSource& shown() const override { return rows_; }
     std::chrono::milliseconds shownFor() const override;
-    void composeNext() override;
+    // A GIF's frame is decoded as it is drawn onto the canvas, so nothing
+    // is got ready before.
+    bool prepareNext() override { return true; }
+    void showPrepared() override;
 
 private:
     GifAnimationFrames(Bytes gif, GifAnimation animation, GifComposition composition)

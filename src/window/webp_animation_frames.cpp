@@ -35,7 +35,9 @@ std::unique_ptr<AnimationFrames> WebPAnimationFrames::create(Bytes webp, std::ui
     std::unique_ptr<WebPAnimationFrames> frames(new WebPAnimationFrames(
         std::move(webp), std::move(animation), std::move(*canvas), std::move(durations), backgroundColour));
     // The first frame shows from the start, as a GIF's does.
-    if (!frames->takeFrame(frames->animation_->nextFrame())) return nullptr;
+    const std::uint8_t* first = frames->animation_->nextFrame();
+    if (first == nullptr) return nullptr;
+    frames->show(first);
     return frames;
 }
 
@@ -45,29 +47,42 @@ WebPAnimationFrames::WebPAnimationFrames(Bytes webp, std::unique_ptr<WebPAnimati
       animation_(std::move(animation)),
       canvas_(std::move(canvas)),
       rows_(pictureRows(canvas_, backgroundColour, 0x000000, 0xFFFFFF)),
-      durations_(std::move(durations)) {}
+      durations_(std::move(durations)),
+      roundLength_(durations_.size()) {}
 
 std::chrono::milliseconds WebPAnimationFrames::shownFor() const {
     return frameTime(std::chrono::milliseconds(durations_[shownFrame_]));
 }
 
-// After the last frame played the first comes again. A frame that cannot
-// be decoded ends the round as the last one does, so the frames before it
-// go on playing, as a GIF's frames before a damaged one do.
-void WebPAnimationFrames::composeNext() {
-    std::size_t next = shownFrame_ + 1 < durations_.size() ? shownFrame_ + 1 : 0;
+// After the last frame of the round the first comes again. A frame that
+// cannot be decoded ends this round and every later one, so the frames
+// before it go on playing, as a GIF's frames before a damaged one do; when
+// only the first is left, it stays.
+bool WebPAnimationFrames::prepareNext() {
+    if (roundLength_ < 2) return false;
+    std::size_t next = shownFrame_ + 1 < roundLength_ ? shownFrame_ + 1 : 0;
     if (next == 0) animation_->rewind();
     const std::uint8_t* frame = animation_->nextFrame();
     if (frame == nullptr && next != 0) {
+        roundLength_ = next;
+        if (roundLength_ < 2) return false;
         animation_->rewind();
         next = 0;
         frame = animation_->nextFrame();
     }
-    if (takeFrame(frame)) shownFrame_ = next;
+    if (frame == nullptr) return false;
+    preparedFrame_ = frame;
+    preparedNumber_ = next;
+    return true;
 }
 
-bool WebPAnimationFrames::takeFrame(const std::uint8_t* frame) {
-    if (frame == nullptr) return false;
+void WebPAnimationFrames::showPrepared() {
+    if (preparedFrame_ == nullptr) return;
+    show(preparedFrame_);
+    shownFrame_ = preparedNumber_;
+    preparedFrame_ = nullptr;
+}
+
+void WebPAnimationFrames::show(const std::uint8_t* frame) {
     std::memcpy(canvas_.pixels.data(), frame, canvas_.pixels.size());
-    return true;
 }

@@ -25,21 +25,31 @@ public:
     // decoded. Only the first maxAnimationFrames frames are played.
     static std::unique_ptr<AnimationFrames> create(Bytes webp, std::uint32_t backgroundColour);
 
+    // The frames the file holds, up to the limit, including any that turn
+    // out not to decode.
     std::size_t frameCount() const override { return durations_.size(); }
     const RowSource& shown() const override { return *rows_; }
     std::chrono::milliseconds shownFor() const override;
-    void composeNext() override;
+    // Decodes the next frame into the library's canvas; the one shown is
+    // a copy, so it stays as it is meanwhile.
+    bool prepareNext() override;
+    void showPrepared() override;
 
 private:
     WebPAnimationFrames(Bytes webp, std::unique_ptr<WebPAnimation> animation, Picture canvas,
                         std::vector<std::uint32_t> durations, std::uint32_t backgroundColour);
 
-    bool takeFrame(const std::uint8_t* frame);
+    void show(const std::uint8_t* frame);
 
     Bytes webp_;  // the decoder reads from it
     std::unique_ptr<WebPAnimation> animation_;
     Picture canvas_;  // the frame shown, with its alpha
     std::unique_ptr<RowSource> rows_;
     std::vector<std::uint32_t> durations_;
+    // The frames of a round: all of them, or those before the first one
+    // found not to decode.
+    std::size_t roundLength_;
     std::size_t shownFrame_ = 0;
+    const std::uint8_t* preparedFrame_ = nullptr;  // in the library's canvas
+    std::size_t preparedNumber_ = 0;
 };

@@ -98,13 +98,35 @@ FileBytes writeAnimatedWebP(const std::vector<RgbaPixels>& frames) {
 }
 
 FileBytes writeAnimatedWebP(const std::vector<AnimationFrame>& frames, int canvasWidth, int canvasHeight) {
+    return writeAnimatedWebPWith(frames, canvasWidth, canvasHeight, {}, {});
+}
+
+namespace {
+
+// The chunks of a lossless still (its VP8L chunk alone) with the second half
+// of the bitstream left out: the header still reads, the pixels do not.
+FileBytes cutShortChunks(const FileBytes& chunks) {
+    if (chunks.size() < 8 || std::memcmp(chunks.data(), "VP8L", 4) != 0) throw std::runtime_error("not VP8L");
+    const std::uint32_t length = chunks[4] | chunks[5] << 8 | chunks[6] << 16 | std::uint32_t(chunks[7]) << 24;
+    const FileBytes half(chunks.begin() + 8, chunks.begin() + 8 + length / 2);
+    FileBytes cut;
+    appendChunk(cut, "VP8L", half);
+    return cut;
+}
+
+}  // namespace
+
+FileBytes writeAnimatedWebPWith(const std::vector<AnimationFrame>& frames, int canvasWidth, int canvasHeight,
+                                const FileBytes& profile, const FileBytes& exif) {
     FileBytes chunks;
     FileBytes header;
-    header.push_back(0x02 | 0x10);  // animation, alpha
+    // animation, alpha, ICC profile, EXIF
+    header.push_back(0x02 | 0x10 | (profile.empty() ? 0 : 0x20) | (exif.empty() ? 0 : 0x08));
     put24(header, 0);
     put24(header, static_cast<std::uint32_t>(canvasWidth - 1));
     put24(header, static_cast<std::uint32_t>(canvasHeight - 1));
     appendChunk(chunks, "VP8X", header);
+    if (!profile.empty()) appendChunk(chunks, "ICCP", profile);
     FileBytes animation;
     put32(animation, 0x00000000);  // background: transparent
     put16(animation, 0);           // loop for ever
@@ -125,9 +147,12 @@ FileBytes writeAnimatedWebP(const std::vector<AnimationFrame>& frames, int canva
         put24(payload, static_cast<std::uint32_t>(frame.pixels.height - 1));
         put24(payload, frame.duration);
         payload.push_back(static_cast<std::uint8_t>((frame.blend ? 0 : 0x02) | (frame.disposeToBackground ? 0x01 : 0)));
-        payload.insert(payload.end(), still.begin() + 12, still.end());  // its chunks, without the RIFF header
+        const FileBytes stillChunks(still.begin() + 12, still.end());  // without the RIFF header
+        const FileBytes frameChunks = frame.cutShort ? cutShortChunks(stillChunks) : stillChunks;
+        payload.insert(payload.end(), frameChunks.begin(), frameChunks.end());
         appendChunk(chunks, "ANMF", payload);
     }
+    if (!exif.empty()) appendChunk(chunks, "EXIF", exif);
     return riffOf(chunks);
 }
 

@@ -42,11 +42,16 @@ struct AnimationFrame {
     std::uint32_t duration = 100;  // milliseconds
     bool blend = false;            // alpha-blended over the canvas, else replacing it
     bool disposeToBackground = false;  // its area cleared to transparent after it is shown
+    bool cutShort = false;  // the second half of its bitstream left out, so that it cannot be decoded
 };
 
 // An animation of the frames on a canvas of the given size, played for ever
 // over a transparent background.
 FileBytes writeAnimatedWebP(const std::vector<AnimationFrame>& frames, int canvasWidth, int canvasHeight);
+// The same with an ICCP chunk holding the profile before the animation and
+// an EXIF chunk holding the block after its frames; an empty one is left out.
+FileBytes writeAnimatedWebPWith(const std::vector<AnimationFrame>& frames, int canvasWidth, int canvasHeight,
+                                const FileBytes& profile, const FileBytes& exif);
 
 // A solid width x height frame of red, green, blue and alpha.
 RgbaPixels solidRgba(int width, int height, std::uint8_t red, std::uint8_t green, std::uint8_t blue,

@@ -45,6 +45,12 @@ Pixels pixelsOf(const RowSource& rows) {
     return pixels;
 }
 
+// What the player does between two frames, without its thread or lock.
+void composeNext(AnimationFrames& frames) {
+    ASSERT_TRUE(frames.prepareNext());
+    frames.showPrepared();
+}
+
 TEST(WebPAnimationFrames, ComposesEachFrameOnTheCanvasAndGoesRound) {
     // Red over the whole 4 x 2 canvas; blue replacing its right half; a
     // transparent frame replacing its left half, where the background
@@ -56,12 +62,12 @@ TEST(WebPAnimationFrames, ComposesEachFrameOnTheCanvasAndGoesRound) {
     ASSERT_TRUE(frames);
     EXPECT_EQ(frames->frameCount(), 3u);
     EXPECT_EQ(pixelsOf(frames->shown()), Pixels(8, red));
-    frames->composeNext();
+    composeNext(*frames);
     EXPECT_EQ(pixelsOf(frames->shown()), (Pixels{red, red, blue, blue, red, red, blue, blue}));
-    frames->composeNext();
+    composeNext(*frames);
     EXPECT_EQ(pixelsOf(frames->shown()),
               (Pixels{background, background, blue, blue, background, background, blue, blue}));
-    frames->composeNext();
+    composeNext(*frames);
     EXPECT_EQ(pixelsOf(frames->shown()), Pixels(8, red));
 }
 
@@ -72,6 +78,32 @@ TEST(WebPAnimationFrames, ShowsTransparencyAsAStillWebPIsDrawn) {
     const std::optional<Picture> still = decodeWebP(viewOf(webp_tiff_files::writeLosslessWebP(pattern)));
     ASSERT_TRUE(still);
     EXPECT_EQ(pixelsOf(frames->shown()), pixelsOf(*pictureRows(*still, backgroundColour, 0x000000, 0xFFFFFF)));
+}
+
+TEST(WebPAnimationFrames, AFrameThatCannotBeDecodedEndsTheRoundBeforeIt) {
+    // As with a GIF's frames before a damaged one, the frames before it play
+    // on. When only the first one is left, it stays, and the player is told
+    // that there is nothing more to show.
+    const struct {
+        std::size_t damaged;
+        bool playsOn;
+        Pixels shownInTurn;
+    } cases[] = {{2, true, {red, blue, red, blue, red}}, {1, false, {red, red, red}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.damaged);
+        std::vector<AnimationFrame> animation = {
+            {solidRgba(2, 1, 255, 0, 0)}, {solidRgba(2, 1, 0, 0, 255)}, {solidRgba(2, 1, 0, 255, 0)}};
+        animation[c.damaged].cutShort = true;
+        const auto frames = framesOf(webp_tiff_files::writeAnimatedWebP(animation, 2, 1));
+        ASSERT_TRUE(frames);
+        EXPECT_EQ(frames->frameCount(), 3u);
+        for (const std::uint32_t colour : c.shownInTurn) {
+            EXPECT_EQ(pixelsOf(frames->shown()), Pixels(2, colour));
+            const bool prepared = frames->prepareNext();
+            EXPECT_EQ(prepared, c.playsOn);
+            if (prepared) frames->showPrepared();
+        }
+    }
 }
 
 TEST(WebPAnimationFrames, EachFrameStaysItsTime) {
@@ -90,7 +122,7 @@ TEST(WebPAnimationFrames, EachFrameStaysItsTime) {
     ASSERT_TRUE(frames);
     for (const auto& c : cases) {
         EXPECT_EQ(frames->shownFor(), c.shown) << c.given;
-        frames->composeNext();
+        composeNext(*frames);
     }
 }
 
@@ -109,7 +141,10 @@ TEST(WebPAnimationFrames, RefusesWhatIsNoAnimationItCanPlay) {
     for (std::size_t at : {24, 25, 26, 27, 28, 29}) hugeCanvas[at] = 0xFF;
     const FileBytes animated = webp_tiff_files::writeAnimatedWebP({solidRgba(4, 4, 255, 0, 0)});
     const FileBytes cut(animated.begin(), animated.begin() + static_cast<std::ptrdiff_t>(animated.size() / 2));
-    for (const FileBytes& file : {still, hugeCanvas, cut}) EXPECT_FALSE(framesOf(file));
+    AnimationFrame damaged{solidRgba(4, 4, 255, 0, 0)};
+    damaged.cutShort = true;
+    const FileBytes damagedFirst = webp_tiff_files::writeAnimatedWebP({damaged, damaged}, 4, 4);
+    for (const FileBytes& file : {still, hugeCanvas, cut, damagedFirst}) EXPECT_FALSE(framesOf(file));
     EXPECT_FALSE(WebPAnimationFrames::create(Bytes(), backgroundColour));
 }
 
