@@ -1,8 +1,7 @@
 #include "window/webp_animation_frames.h"
 
-#include <cstring>
-
 #include "imaging/limits.h"
+#include "imaging/picture_metadata.h"
 #include "imaging/picture_rows.h"
 #include "platform/memory.h"
 
@@ -10,14 +9,15 @@ namespace {
 
 constexpr std::size_t bytesPerPixel = 4;  // blue, green, red, alpha
 
-// A picture of the canvas's size for the frames to be copied into.
-std::optional<Picture> canvasPicture(const WebPAnimation& animation) {
+// A picture of the upright canvas's size for the frames to be turned into.
+std::optional<Picture> canvasPicture(const WebPAnimation& animation, Orientation orientation) {
     const std::size_t bytes = std::size_t(animation.width()) * std::size_t(animation.height()) * bytesPerPixel;
     if (!memoryCanHold(bytes)) return std::nullopt;
+    const bool swapped = swapsSides(orientation);
     Picture canvas;
     canvas.kind = PictureKind::WebP;
-    canvas.width = animation.width();
-    canvas.height = animation.height();
+    canvas.width = swapped ? animation.height() : animation.width();
+    canvas.height = swapped ? animation.width() : animation.height();
     canvas.pixels = Bytes::tryOfSize(bytes);
     if (canvas.pixels.empty()) return std::nullopt;
     return canvas;
@@ -29,11 +29,17 @@ std::unique_ptr<AnimationFrames> WebPAnimationFrames::create(Bytes webp, std::ui
     // The decoder reads from the bytes' block, which moving the bytes keeps.
     std::unique_ptr<WebPAnimation> animation = WebPAnimation::open(webp.view());
     if (!animation) return nullptr;
-    std::optional<Picture> canvas = canvasPicture(*animation);
+    // The frames are finished as a still picture is: upright, then in sRGB
+    // through one conversion made here for all of them.
+    FrameFinish finish;
+    finish.orientation = storedOrientation(webp.view());
+    finish.toSrgb = SrgbConversion::fromProfile(embeddedProfile(webp.view()).view(), PixelLayout::Bgra);
+    std::optional<Picture> canvas = canvasPicture(*animation, finish.orientation);
     if (!canvas) return nullptr;
     std::vector<std::uint32_t> durations = animation->frameDurations(maxAnimationFrames);
-    std::unique_ptr<WebPAnimationFrames> frames(new WebPAnimationFrames(
-        std::move(webp), std::move(animation), std::move(*canvas), std::move(durations), backgroundColour));
+    std::unique_ptr<WebPAnimationFrames> frames(
+        new WebPAnimationFrames(std::move(webp), std::move(animation), std::move(*canvas), std::move(finish),
+                                std::move(durations), backgroundColour));
     // The first frame shows from the start, as a GIF's does.
     const std::uint8_t* first = frames->animation_->nextFrame();
     if (first == nullptr) return nullptr;
@@ -42,10 +48,12 @@ std::unique_ptr<AnimationFrames> WebPAnimationFrames::create(Bytes webp, std::ui
 }
 
 WebPAnimationFrames::WebPAnimationFrames(Bytes webp, std::unique_ptr<WebPAnimation> animation, Picture canvas,
-                                         std::vector<std::uint32_t> durations, std::uint32_t backgroundColour)
+                                         FrameFinish finish, std::vector<std::uint32_t> durations,
+                                         std::uint32_t backgroundColour)
     : webp_(std::move(webp)),
       animation_(std::move(animation)),
       canvas_(std::move(canvas)),
+      finish_(std::move(finish)),
       rows_(pictureRows(canvas_, backgroundColour, 0x000000, 0xFFFFFF)),
       durations_(std::move(durations)),
       roundLength_(durations_.size()) {}
@@ -84,5 +92,7 @@ void WebPAnimationFrames::showPrepared() {
 }
 
 void WebPAnimationFrames::show(const std::uint8_t* frame) {
-    std::memcpy(canvas_.pixels.data(), frame, canvas_.pixels.size());
+    copyUpright(frame, animation_->width(), animation_->height(), bytesPerPixel, finish_.orientation,
+                canvas_.pixels.data());
+    if (finish_.toSrgb) finish_.toSrgb->convertInPieces(canvas_.pixels.data(), canvas_.pixels.size() / bytesPerPixel);
 }

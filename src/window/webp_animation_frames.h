@@ -1,19 +1,23 @@
 #pragma once
 
 // An animated WebP's frames for the animation player. The library composes
-// each frame on the whole canvas with its alpha; the player's canvas shows
-// it composited onto a background colour, exactly as a still WebP is drawn.
-// Frames are decoded one at a time as their turn comes: an animation costs
-// its file and three canvases (two of the library's, one here), however
-// many frames it holds.
+// each frame on the whole canvas with its alpha; the frame is then turned
+// upright and converted to sRGB as the file's EXIF orientation and ICC
+// profile say, and the player's canvas shows it composited onto a
+// background colour, exactly as a still WebP is drawn. Frames are decoded
+// one at a time as their turn comes: an animation costs its file and three
+// canvases (two of the library's, one here), however many frames it holds.
 
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "app/bytes.h"
+#include "imaging/colour.h"
 #include "imaging/decoders/webp_animation.h"
+#include "imaging/orientation.h"
 #include "imaging/picture.h"
 #include "imaging/stretch.h"
 #include "window/animation_player.h"
@@ -36,14 +40,21 @@ public:
     void showPrepared() override;
 
 private:
-    WebPAnimationFrames(Bytes webp, std::unique_ptr<WebPAnimation> animation, Picture canvas,
+    // How each frame the library composes becomes the frame shown.
+    struct FrameFinish {
+        Orientation orientation = Orientation::AsStored;
+        std::optional<SrgbConversion> toSrgb;
+    };
+
+    WebPAnimationFrames(Bytes webp, std::unique_ptr<WebPAnimation> animation, Picture canvas, FrameFinish finish,
                         std::vector<std::uint32_t> durations, std::uint32_t backgroundColour);
 
     void show(const std::uint8_t* frame);
 
     Bytes webp_;  // the decoder reads from it
     std::unique_ptr<WebPAnimation> animation_;
-    Picture canvas_;  // the frame shown, with its alpha
+    Picture canvas_;  // the frame shown, upright and in sRGB, with its alpha
+    FrameFinish finish_;
     std::unique_ptr<RowSource> rows_;
     std::vector<std::uint32_t> durations_;
     // The frames of a round: all of them, or those before the first one

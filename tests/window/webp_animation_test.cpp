@@ -1,11 +1,13 @@
 // An animated WebP's frames as the preview's player shows them: composed
-// by the library, composited onto the background as a still WebP is, each
-// for its time.
+// by the library, turned upright and converted to sRGB as a still WebP is,
+// composited onto the background as a still WebP is, each for its time.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "imaging/limits.h"
 #include "imaging/picture_rows.h"
 #include "support/call_counter.h"
+#include "support/metadata_files.h"
 #include "support/webp_tiff_files.h"
 #include "window/webp_animation_frames.h"
 
@@ -78,6 +81,69 @@ TEST(WebPAnimationFrames, ShowsTransparencyAsAStillWebPIsDrawn) {
     const std::optional<Picture> still = decodeWebP(viewOf(webp_tiff_files::writeLosslessWebP(pattern)));
     ASSERT_TRUE(still);
     EXPECT_EQ(pixelsOf(frames->shown()), pixelsOf(*pictureRows(*still, backgroundColour, 0x000000, 0xFFFFFF)));
+}
+
+// The pixels turned half round, so that a second frame differs from the
+// first everywhere its pattern is not symmetric.
+webp_tiff_files::RgbaPixels turnedHalfRound(webp_tiff_files::RgbaPixels pixels) {
+    std::vector<std::uint8_t>& samples = pixels.samples;
+    for (std::size_t front = 0, back = samples.size() - 4; front < back; front += 4, back -= 4) {
+        std::swap_ranges(samples.begin() + std::ptrdiff_t(front), samples.begin() + std::ptrdiff_t(front + 4),
+                         samples.begin() + std::ptrdiff_t(back));
+    }
+    return pixels;
+}
+
+// What a RowSource shows: its size and its pixels.
+struct Shown {
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    Pixels pixels;
+};
+
+Shown shownOf(const RowSource& rows) { return {rows.width(), rows.height(), pixelsOf(rows)}; }
+
+void expectSame(const Shown& actual, const Shown& expected) {
+    EXPECT_EQ(actual.width, expected.width);
+    EXPECT_EQ(actual.height, expected.height);
+    EXPECT_EQ(actual.pixels, expected.pixels);
+}
+
+// How the preview shows a still WebP of the pixels with the same profile
+// and EXIF block: the way the square of an animation's first frame is made.
+Shown stillShown(const webp_tiff_files::RgbaPixels& pixels, const FileBytes& profile, const FileBytes& exif) {
+    const FileBytes still = webp_tiff_files::writeLosslessWebPWith(pixels, profile, exif);
+    const std::unique_ptr<Picture> picture = decodePicture(viewOf(still));
+    if (!picture) return {};
+    return shownOf(*pictureRows(*picture, backgroundColour, 0x000000, 0xFFFFFF));
+}
+
+TEST(WebPAnimationFrames, ShowsEachFrameUprightAndInSrgbAsAStillOfItsPixels) {
+    // A phone's portrait animation is stored lying on its side with an
+    // orientation tag; a wide-gamut one carries its profile. Every frame
+    // shows as a still WebP with the same tag and profile shows.
+    using metadata_files::RgbSpace;
+    const struct {
+        std::uint16_t orientation;
+        std::optional<RgbSpace> space;
+    } cases[] = {{1, std::nullopt},          {2, std::nullopt}, {3, std::nullopt}, {4, std::nullopt},
+                 {5, std::nullopt},          {6, std::nullopt}, {7, std::nullopt}, {8, std::nullopt},
+                 {1, RgbSpace::DisplayP3},   {1, RgbSpace::AdobeRgb},              {1, RgbSpace::UnevenGammas},
+                 {6, RgbSpace::DisplayP3}};
+    const std::vector<webp_tiff_files::RgbaPixels> pictures = {
+        webp_tiff_files::rgbaPattern(6, 4, true), turnedHalfRound(webp_tiff_files::rgbaPattern(6, 4, false))};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "orientation " << c.orientation << ", profile "
+                                        << (c.space ? int(*c.space) : -1));
+        const FileBytes profile = c.space ? metadata_files::rgbProfile(*c.space) : FileBytes();
+        const FileBytes exif = metadata_files::exifWithOrientation(c.orientation, false);
+        const auto frames = framesOf(webp_tiff_files::writeAnimatedWebPWith(
+            {AnimationFrame{pictures[0]}, AnimationFrame{pictures[1]}}, 6, 4, profile, exif));
+        ASSERT_TRUE(frames);
+        expectSame(shownOf(frames->shown()), stillShown(pictures[0], profile, exif));
+        composeNext(*frames);
+        expectSame(shownOf(frames->shown()), stillShown(pictures[1], profile, exif));
+    }
 }
 
 TEST(WebPAnimationFrames, AFrameThatCannotBeDecodedEndsTheRoundBeforeIt) {
