@@ -1,6 +1,6 @@
 // The preview on the screen: the core's fit layout appears in the widget's
 // client area inside its edge, and a GIF or an animated WebP animates until
-// another picture is dropped.
+// another picture is dropped, upright as its file says.
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -8,6 +8,7 @@
 #include "drag_and_drop.h"
 #include "picture_fixtures.h"
 #include "running_program.h"
+#include "support/metadata_files.h"
 #include "support/webp_tiff_files.h"
 #include "window/description.h"
 
@@ -116,6 +117,44 @@ TEST(QtPreview, AnAnimatedWebPAnimatesWithItsTransparencyOnTheBoxGreen) {
         EXPECT_TRUE(becomes(red, red));
         EXPECT_TRUE(becomes(blue, previewGreen));
         EXPECT_TRUE(becomes(red, red));
+    });
+}
+
+// A phone's portrait animation as it is stored: 40 x 20 frames of 20
+// milliseconds, red on the left and blue, then yellow, on the right, with an
+// orientation tag (6) that turns them a quarter clockwise.
+std::vector<std::uint8_t> portraitWebP() {
+    const auto halves = [](std::uint32_t right) {
+        webp_tiff_files::RgbaPixels pixels{40, 20, {}};
+        for (int i = 0; i < 40 * 20; ++i) {
+            const std::uint32_t rgb = i % 40 < 20 ? red : right;
+            pixels.samples.insert(pixels.samples.end(), {std::uint8_t(rgb >> 16), std::uint8_t(rgb >> 8),
+                                                         std::uint8_t(rgb), 255});
+        }
+        return pixels;
+    };
+    return webp_tiff_files::writeAnimatedWebPWith({{halves(blue), 0, 0, 20}, {halves(yellow), 0, 0, 20}}, 40, 20,
+                                                  {}, metadata_files::exifWithOrientation(6, false));
+}
+
+TEST(QtPreview, APortraitAnimatedWebPPlaysUpright) {
+    runProgram([](RunningProgram& program) {
+        PictureFolder folder;
+        dropFile(program, folder.write(QStringLiteral("portrait.webp"), portraitWebP()));
+        // Upright it spans 199 to 218 across and 189 to 228 down the client
+        // area, red above; lying on its side it would reach across 195 and 222.
+        const auto becomes = [&program](std::uint32_t bottom) {
+            return QTest::qWaitFor(
+                [&] {
+                    const QImage client = program.previewClient();
+                    return rgbAt(client, 209, 199) == red && rgbAt(client, 209, 219) == bottom &&
+                           rgbAt(client, 195, 209) == previewGreen && rgbAt(client, 222, 209) == previewGreen;
+                },
+                10000);
+        };
+        EXPECT_TRUE(becomes(blue));
+        EXPECT_TRUE(becomes(yellow));
+        EXPECT_TRUE(becomes(blue));
     });
 }
 
