@@ -178,11 +178,18 @@ std::vector<Seed> webpSeeds() {
     using namespace webp_tiff_files;
     const RgbaPixels opaque = rgbaPattern(19, 13, false);
     const RgbaPixels clear = rgbaPattern(19, 13, true);
+    AnimationFrame damaged{opaque};
+    damaged.cutShort = true;
     return {
         {"webp", "lossless", writeLosslessWebP(clear)},
         {"webp", "lossy", writeLossyWebP(opaque, 70)},
         {"webp", "lossy-alpha", writeLossyWebP(clear, 70)},
         {"webp", "animated", writeAnimatedWebP({clear, opaque})},
+        {"webp", "animated-turned-p3",
+         writeAnimatedWebPWith({AnimationFrame{clear}, AnimationFrame{opaque}}, 19, 13,
+                               metadata_files::rgbProfile(metadata_files::RgbSpace::DisplayP3),
+                               metadata_files::exifWithOrientation(6, false))},
+        {"webp", "animated-damaged", writeAnimatedWebP({AnimationFrame{clear}, damaged}, 19, 13)},
     };
 }
 
