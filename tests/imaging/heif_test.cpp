@@ -58,16 +58,23 @@ HeifDescription describe(Codec codec, RgbaPixels pixels, bool withAlpha) {
 
 const char* nameOf(Codec codec) { return codec == Codec::Hevc ? "HEIC" : "AVIF"; }
 
+// The name of libheif's own AV1 decoder, which the program's takes the
+// place of once registered: asked for by name, it still decodes.
+constexpr const char* libheifsAv1Decoder = "dav1d";
+
 // libheif's own decode of the primary image to 8-bit RGBA, turned into
-// blue, green, red, alpha.
+// blue, green, red, alpha: AV1 through libheif's dav1d decoder, not the
+// program's.
 std::vector<std::uint8_t> libheifBgra(const FileBytes& file) {
     heif_context* context = heif_context_alloc();
+    heif_decoding_options* options = heif_decoding_options_alloc();
+    options->decoder_id = libheifsAv1Decoder;
     std::vector<std::uint8_t> bgra;
     heif_image_handle* handle = nullptr;
     heif_image* image = nullptr;
     if (heif_context_read_from_memory_without_copy(context, file.data(), file.size(), nullptr).code == 0 &&
         heif_context_get_primary_image_handle(context, &handle).code == 0 &&
-        heif_decode_image(handle, &image, heif_colorspace_RGB, heif_chroma_interleaved_RGBA, nullptr).code == 0) {
+        heif_decode_image(handle, &image, heif_colorspace_RGB, heif_chroma_interleaved_RGBA, options).code == 0) {
         const int width = heif_image_get_width(image, heif_channel_interleaved);
         const int height = heif_image_get_height(image, heif_channel_interleaved);
         int stride = 0;
@@ -81,6 +88,7 @@ std::vector<std::uint8_t> libheifBgra(const FileBytes& file) {
     }
     heif_image_release(image);
     heif_image_handle_release(handle);
+    heif_decoding_options_free(options);
     heif_context_free(context);
     return bgra;
 }
@@ -276,6 +284,28 @@ TEST_F(HeifSquares, AnAvifWithAlphaSquaresAsAPngOfTheSamePixels) {
     const FileBytes avif = heif_files::writeHeif(description);
     for (const std::int32_t edge : {40, 83, 200}) {
         EXPECT_EQ(squareOf("alpha.avif", avif, edge), squareOf("alpha.png", pngOf(pixels), edge)) << edge;
+    }
+}
+
+// An AVIF that stores its colours multiplied by their alpha is made
+// straight before it is laid on the canvas: it squares as the PNG of the
+// straight pixels does, within the rounding of the multiplication.
+TEST_F(HeifSquares, APremultipliedAvifSquaresAsAPngOfTheStraightPixels) {
+    const RgbaPixels pixels = webp_tiff_files::rgbaPattern(83, 59, true);
+    HeifDescription description = describe(Codec::Av1, pixels, true);
+    description.lossless = true;
+    description.premultiplied = true;
+    const FileBytes avif = heif_files::writeHeif(description);
+    for (const std::int32_t edge : {40, 83, 200}) {
+        const FileBytes fromAvif = squareOf("premultiplied.avif", avif, edge);
+        const FileBytes fromPng = squareOf("straight.png", pngOf(pixels), edge);
+        ASSERT_EQ(fromAvif.size(), fromPng.size()) << edge;
+        ASSERT_GT(fromAvif.size(), 54u);
+        int largest = 0;
+        for (std::size_t i = 54; i < fromAvif.size(); ++i) {
+            largest = std::max(largest, std::abs(fromAvif[i] - fromPng[i]));
+        }
+        EXPECT_LE(largest, 2) << edge;
     }
 }
 
