@@ -748,8 +748,10 @@ TEST_F(HeifDecoder, DamagedAv1DataIsRefusedWithoutAWord) {
 // The AV1 sequence header, not the ispe, sizes the frame dav1d allocates.
 // A 64 x 48 picture whose header declares 32768 x 16384 frames, 2^29
 // pixels: within the bound of libheif's own dav1d decoder (2^30), beyond
-// the program's pixel limit, which its decoder holds dav1d's frames to; it
-// is refused before the frame is allocated.
+// the program's pixel limit, which its decoder holds dav1d's frames to.
+// The file is refused either way, as its data cannot fill such a frame;
+// the limit spares the allocation and the decoding before that (libheif's
+// own decoder takes over a second and 1.9 GB on it, the program's none).
 TEST_F(HeifDecoder, AnAv1FrameBeyondThePixelLimitIsRefused) {
     const PlainAvif avif = plainAvif();
     ASSERT_FALSE(avif.file.empty());
