@@ -714,7 +714,8 @@ TEST_F(HeifDecoder, DamagedAv1DataIsRefusedWithoutAWord) {
     // with its own decoders beside the program's.
     ASSERT_TRUE(decodeHeif(viewOf(avif.file)));
     const std::vector<Obu> obus = obusOf(avif.data);
-    const auto sequence = std::find_if(obus.begin(), obus.end(), [](const Obu& o) { return o.type == sequenceHeaderObu; });
+    const auto sequence =
+        std::find_if(obus.begin(), obus.end(), [](const Obu& o) { return o.type == sequenceHeaderObu; });
     const auto frame = std::find_if(obus.begin(), obus.end(), [](const Obu& o) { return o.type == frameObu; });
     ASSERT_TRUE(sequence != obus.end() && frame != obus.end());
 
@@ -725,7 +726,8 @@ TEST_F(HeifDecoder, DamagedAv1DataIsRefusedWithoutAWord) {
     badProfile[sequence->payload] |= 0xE0;
     const FileBytes frameCut =
         FileBytes(avif.data.begin(), avif.data.begin() + std::ptrdiff_t(frame->sizeField)) + FileBytes{2} +
-        FileBytes(avif.data.begin() + std::ptrdiff_t(frame->payload), avif.data.begin() + std::ptrdiff_t(frame->payload + 2)) +
+        FileBytes(avif.data.begin() + std::ptrdiff_t(frame->payload),
+                  avif.data.begin() + std::ptrdiff_t(frame->payload + 2)) +
         FileBytes(avif.data.begin() + std::ptrdiff_t(frame->end), avif.data.end());
     const struct {
         const char* what;
@@ -757,7 +759,8 @@ TEST_F(HeifDecoder, AnAv1FrameBeyondThePixelLimitIsRefused) {
     ASSERT_FALSE(avif.file.empty());
     ASSERT_TRUE(decodeHeif(viewOf(avif.file)));
     const std::vector<Obu> obus = obusOf(avif.data);
-    const auto sequence = std::find_if(obus.begin(), obus.end(), [](const Obu& o) { return o.type == sequenceHeaderObu; });
+    const auto sequence =
+        std::find_if(obus.begin(), obus.end(), [](const Obu& o) { return o.type == sequenceHeaderObu; });
     ASSERT_NE(sequence, obus.end());
     const FileBytes payload(avif.data.begin() + std::ptrdiff_t(sequence->payload),
                             avif.data.begin() + std::ptrdiff_t(sequence->end));
