@@ -58,16 +58,23 @@ HeifDescription describe(Codec codec, RgbaPixels pixels, bool withAlpha) {
 
 const char* nameOf(Codec codec) { return codec == Codec::Hevc ? "HEIC" : "AVIF"; }
 
+// The name of libheif's own AV1 decoder, which the program's takes the
+// place of once registered: asked for by name, it still decodes.
+constexpr const char* libheifsAv1Decoder = "dav1d";
+
 // libheif's own decode of the primary image to 8-bit RGBA, turned into
-// blue, green, red, alpha.
+// blue, green, red, alpha: AV1 through libheif's dav1d decoder, not the
+// program's.
 std::vector<std::uint8_t> libheifBgra(const FileBytes& file) {
     heif_context* context = heif_context_alloc();
+    heif_decoding_options* options = heif_decoding_options_alloc();
+    options->decoder_id = libheifsAv1Decoder;
     std::vector<std::uint8_t> bgra;
     heif_image_handle* handle = nullptr;
     heif_image* image = nullptr;
     if (heif_context_read_from_memory_without_copy(context, file.data(), file.size(), nullptr).code == 0 &&
         heif_context_get_primary_image_handle(context, &handle).code == 0 &&
-        heif_decode_image(handle, &image, heif_colorspace_RGB, heif_chroma_interleaved_RGBA, nullptr).code == 0) {
+        heif_decode_image(handle, &image, heif_colorspace_RGB, heif_chroma_interleaved_RGBA, options).code == 0) {
         const int width = heif_image_get_width(image, heif_channel_interleaved);
         const int height = heif_image_get_height(image, heif_channel_interleaved);
         int stride = 0;
@@ -81,6 +88,7 @@ std::vector<std::uint8_t> libheifBgra(const FileBytes& file) {
     }
     heif_image_release(image);
     heif_image_handle_release(handle);
+    heif_decoding_options_free(options);
     heif_context_free(context);
     return bgra;
 }
@@ -276,6 +284,28 @@ TEST_F(HeifSquares, AnAvifWithAlphaSquaresAsAPngOfTheSamePixels) {
     const FileBytes avif = heif_files::writeHeif(description);
     for (const std::int32_t edge : {40, 83, 200}) {
         EXPECT_EQ(squareOf("alpha.avif", avif, edge), squareOf("alpha.png", pngOf(pixels), edge)) << edge;
+    }
+}
+
+// An AVIF that stores its colours multiplied by their alpha is made
+// straight before it is laid on the canvas: it squares as the PNG of the
+// straight pixels does, within the rounding of the multiplication.
+TEST_F(HeifSquares, APremultipliedAvifSquaresAsAPngOfTheStraightPixels) {
+    const RgbaPixels pixels = webp_tiff_files::rgbaPattern(83, 59, true);
+    HeifDescription description = describe(Codec::Av1, pixels, true);
+    description.lossless = true;
+    description.premultiplied = true;
+    const FileBytes avif = heif_files::writeHeif(description);
+    for (const std::int32_t edge : {40, 83, 200}) {
+        const FileBytes fromAvif = squareOf("premultiplied.avif", avif, edge);
+        const FileBytes fromPng = squareOf("straight.png", pngOf(pixels), edge);
+        ASSERT_EQ(fromAvif.size(), fromPng.size()) << edge;
+        ASSERT_GT(fromAvif.size(), 54u);
+        int largest = 0;
+        for (std::size_t i = 54; i < fromAvif.size(); ++i) {
+            largest = std::max(largest, std::abs(fromAvif[i] - fromPng[i]));
+        }
+        EXPECT_LE(largest, 2) << edge;
     }
 }
 
@@ -557,5 +587,202 @@ TEST_F(HeifDecoder, AGridsCanvasIsHeldToItsHeader) {
         EXPECT_FALSE(decodeHeif(viewOf(gridFile(tile->second, hostile)))) << int(hostile.columns) << " columns";
     }
 }
+
+// ------------------------------------------------------------ AV1 data
+
+// Bits as '0' and '1' characters, first bit first, and back.
+std::string bitsOf(const FileBytes& bytes) {
+    std::string bits;
+    for (const std::uint8_t byte : bytes) {
+        for (int bit = 7; bit >= 0; --bit) bits.push_back((byte >> bit) & 1 ? '1' : '0');
+    }
+    return bits;
+}
+
+FileBytes bytesOfBits(const std::string& bits) {
+    FileBytes bytes;
+    for (std::size_t at = 0; at < bits.size(); at += 8) {
+        bytes.push_back(static_cast<std::uint8_t>(std::stoi(bits.substr(at, 8), nullptr, 2)));
+    }
+    return bytes;
+}
+
+std::string binary(std::uint32_t value, std::size_t count) {
+    std::string bits;
+    for (std::size_t bit = count; bit-- > 0;) bits.push_back((value >> bit) & 1 ? '1' : '0');
+    return bits;
+}
+
+// One OBU of an item's data: where its size field and its payload begin
+// and where it ends. libheif's AV1 encoder gives every OBU a size field.
+struct Obu {
+    int type;
+    std::size_t sizeField;
+    std::size_t payload;
+    std::size_t end;
+};
+
+std::vector<Obu> obusOf(const FileBytes& data) {
+    std::vector<Obu> obus;
+    for (std::size_t at = 0; at < data.size();) {
+        Obu obu{(data[at] >> 3) & 15, at + ((data[at] & 4) != 0 ? 2 : 1), 0, 0};
+        std::size_t size = 0;
+        std::size_t field = obu.sizeField;
+        for (int shift = 0; field < data.size(); shift += 7) {
+            size |= std::size_t(data[field] & 0x7F) << shift;
+            if ((data[field++] & 0x80) == 0) break;
+        }
+        obu.payload = field;
+        obu.end = field + size;
+        obus.push_back(obu);
+        at = obu.end;
+    }
+    return obus;
+}
+
+constexpr int sequenceHeaderObu = 1;
+constexpr int frameObu = 6;
+
+// A reduced still-picture sequence header (profile, still picture and the
+// reduced-header flag, level) that declares frames of width x height: the
+// bit counts of its frame size set to 16 and its largest frame to that
+// size, the fields after them as they were, then the trailing bits anew.
+// Empty when the header is not such a one.
+FileBytes declaringFrame(const FileBytes& payload, std::uint32_t width, std::uint32_t height) {
+    const std::string bits = bitsOf(payload);
+    if (bits.size() < 18 || bits[4] != '1') return {};
+    const std::size_t sizeBits = 10;  // after the profile, the two flags and the level
+    const std::size_t widthBits = std::stoul(bits.substr(sizeBits, 4), nullptr, 2) + 1;
+    const std::size_t heightBits = std::stoul(bits.substr(sizeBits + 4, 4), nullptr, 2) + 1;
+    const std::size_t rest = sizeBits + 8 + widthBits + heightBits;
+    const std::size_t trailing = bits.find_last_of('1');
+    std::string rewritten = bits.substr(0, sizeBits) + "1111" "1111" + binary(width - 1, 16) +
+                            binary(height - 1, 16) + bits.substr(rest, trailing - rest) + "1";
+    rewritten.append((8 - rewritten.size() % 8) % 8, '0');
+    return bytesOfBits(rewritten);
+}
+
+// An AVIF of one image without alpha, its AV1 data in its mdat box last,
+// and that data.
+struct PlainAvif {
+    FileBytes file;
+    std::size_t dataAt = 0;
+    FileBytes data;
+};
+
+PlainAvif plainAvif() {
+    PlainAvif avif;
+    avif.file = heif_files::writeHeif(describe(Codec::Av1, webp_tiff_files::rgbaPattern(64, 48, false), false));
+    const std::optional<HeifItems> items = readHeifItems(viewOf(avif.file));
+    if (!items || items->size() != 1 || items->begin()->second.dataExtents.size() != 1) return {};
+    const ByteView data = items->begin()->second.dataExtents[0];
+    avif.dataAt = static_cast<std::size_t>(data.data - avif.file.data());
+    avif.data.assign(data.data, data.data + data.size);
+    return avif;
+}
+
+// The file with other AV1 data in place of its own: the data's length in
+// iloc (its one extent's, in 32 bits) and the mdat box's size follow it.
+FileBytes withData(const PlainAvif& avif, const FileBytes& data) {
+    FileBytes file(avif.file.begin(), avif.file.begin() + std::ptrdiff_t(avif.dataAt));
+    const FileBytes length = big32(std::uint32_t(avif.data.size()));
+    const auto location =
+        std::search(file.begin() + std::ptrdiff_t(offsetOf(file, "iloc")), file.end(), length.begin(), length.end());
+    const std::size_t mdat = offsetOf(file, "mdat");
+    if (location == file.end() || mdat < 4) return {};
+    putBig32(file, static_cast<std::size_t>(location - file.begin()), std::uint32_t(data.size()));
+    putBig32(file, mdat - 4, std::uint32_t(8 + data.size()));
+    return file + data;
+}
+
+// What standard error receives while the call runs.
+template <typename Call>
+std::string stderrOf(Call call) {
+    testing::internal::CaptureStderr();
+    call();
+    return testing::internal::GetCapturedStderr();
+}
+
+// libheif's own dav1d decoder leaves dav1d's log on, which prints its
+// complaints on damaged AV1 data to standard error, where squarepic-cli's
+// users see them. The program's decoder refuses the same files without a
+// word.
+TEST_F(HeifDecoder, DamagedAv1DataIsRefusedWithoutAWord) {
+    const PlainAvif avif = plainAvif();
+    ASSERT_FALSE(avif.file.empty());
+    // The first decode initialises libheif for the rest of the process,
+    // with its own decoders beside the program's.
+    ASSERT_TRUE(decodeHeif(viewOf(avif.file)));
+    const std::vector<Obu> obus = obusOf(avif.data);
+    const auto sequence =
+        std::find_if(obus.begin(), obus.end(), [](const Obu& o) { return o.type == sequenceHeaderObu; });
+    const auto frame = std::find_if(obus.begin(), obus.end(), [](const Obu& o) { return o.type == frameObu; });
+    ASSERT_TRUE(sequence != obus.end() && frame != obus.end());
+
+    // Damage that libheif's own reading of the AV1 data lets through to
+    // the decoder: a profile beyond the three there are; a frame of two
+    // bytes, its size field saying so.
+    FileBytes badProfile = avif.data;
+    badProfile[sequence->payload] |= 0xE0;
+    const FileBytes frameCut =
+        FileBytes(avif.data.begin(), avif.data.begin() + std::ptrdiff_t(frame->sizeField)) + FileBytes{2} +
+        FileBytes(avif.data.begin() + std::ptrdiff_t(frame->payload),
+                  avif.data.begin() + std::ptrdiff_t(frame->payload + 2)) +
+        FileBytes(avif.data.begin() + std::ptrdiff_t(frame->end), avif.data.end());
+    const struct {
+        const char* what;
+        FileBytes data;
+    } cases[] = {{"sequence profile 7", badProfile}, {"a frame cut to two bytes", frameCut}};
+
+    for (const auto& c : cases) {
+        const FileBytes file = withData(avif, c.data);
+        ASSERT_FALSE(file.empty()) << c.what;
+        EXPECT_NE(stderrOf([&] { EXPECT_TRUE(libheifBgra(file).empty()); }), "") << c.what;
+        EXPECT_EQ(stderrOf([&] {
+                      EXPECT_FALSE(decodeHeif(viewOf(file)));
+                      EXPECT_FALSE(decodePicture(viewOf(file)));
+                  }),
+                  "")
+            << c.what;
+    }
+}
+
+// The AV1 sequence header, not the ispe, sizes the frame dav1d allocates.
+// A 64 x 48 picture whose header declares 32768 x 16384 frames, 2^29
+// pixels: within the bound of libheif's own dav1d decoder (2^30), beyond
+// the program's pixel limit, which its decoder holds dav1d's frames to.
+// The file is refused either way, as its data cannot fill such a frame;
+// the limit spares the allocation and the decoding before that (libheif's
+// own decoder takes over a second and 1.9 GB on it, the program's none).
+TEST_F(HeifDecoder, AnAv1FrameBeyondThePixelLimitIsRefused) {
+    const PlainAvif avif = plainAvif();
+    ASSERT_FALSE(avif.file.empty());
+    ASSERT_TRUE(decodeHeif(viewOf(avif.file)));
+    const std::vector<Obu> obus = obusOf(avif.data);
+    const auto sequence =
+        std::find_if(obus.begin(), obus.end(), [](const Obu& o) { return o.type == sequenceHeaderObu; });
+    ASSERT_NE(sequence, obus.end());
+    const FileBytes payload(avif.data.begin() + std::ptrdiff_t(sequence->payload),
+                            avif.data.begin() + std::ptrdiff_t(sequence->end));
+    const FileBytes declaring = declaringFrame(payload, 32768, 16384);
+    ASSERT_FALSE(declaring.empty()) << "not a reduced still-picture header";
+    ASSERT_LT(declaring.size(), 128u);
+
+    // The same header declaring the picture's own size still decodes: the
+    // rewriting keeps the fields after the size as they were.
+    const auto replaced = [&](const FileBytes& header) {
+        const FileBytes before(avif.data.begin(), avif.data.begin() + std::ptrdiff_t(sequence->sizeField));
+        const FileBytes after(avif.data.begin() + std::ptrdiff_t(sequence->end), avif.data.end());
+        return withData(avif, before + FileBytes{std::uint8_t(header.size())} + header + after);
+    };
+    const std::optional<Picture> honest = decodeHeif(viewOf(replaced(declaringFrame(payload, 64, 48))));
+    ASSERT_TRUE(honest);
+    EXPECT_EQ(pixelsOf(*honest), libheifBgra(avif.file));
+
+    const FileBytes huge = replaced(declaring);
+    EXPECT_FALSE(decodeHeif(viewOf(huge)));
+    EXPECT_FALSE(decodePicture(viewOf(huge)));
+}
+
 
 }  // namespace

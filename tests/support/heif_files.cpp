@@ -91,6 +91,17 @@ Image planarImage(const RgbaPixels& pixels, bool withAlpha) {
     return image;
 }
 
+// The colours multiplied by their alpha, rounded to the nearest level.
+RgbaPixels premultiplied(RgbaPixels pixels) {
+    for (std::size_t i = 0; i < pixels.samples.size(); i += 4) {
+        const unsigned alpha = pixels.samples[i + 3];
+        for (std::size_t c = 0; c < 3; ++c) {
+            pixels.samples[i + c] = static_cast<std::uint8_t>((pixels.samples[i + c] * alpha + 127) / 255);
+        }
+    }
+    return pixels;
+}
+
 Nclx identityMatrix() {
     Nclx nclx(heif_nclx_color_profile_alloc());
     if (!nclx) throw std::runtime_error("nclx");
@@ -137,9 +148,10 @@ bool canWrite(Codec codec) {
 
 FileBytes writeHeif(const HeifDescription& description) {
     const LibraryInUse library;
-    const RgbaPixels& pixels = description.pixels;
+    const RgbaPixels pixels = description.premultiplied ? premultiplied(description.pixels) : description.pixels;
     Image image = description.lossless ? planarImage(pixels, description.withAlpha)
                                        : interleavedImage(pixels, description.withAlpha);
+    if (description.premultiplied) heif_image_set_premultiplied_alpha(image.get(), 1);
     if (!description.profile.empty()) {
         check(heif_image_set_raw_color_profile(image.get(), "prof", description.profile.data(),
                                                description.profile.size()),

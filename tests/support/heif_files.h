@@ -20,6 +20,9 @@ struct HeifDescription {
     Codec codec = Codec::Hevc;
     RgbaPixels pixels;
     bool withAlpha = false;  // stores the pixels' alpha as an auxiliary image
+    // With alpha: stores each colour multiplied by its alpha, rounded, and
+    // marks the image so (its prem reference to the alpha image).
+    bool premultiplied = false;
     // AV1 only: 4:4:4 samples with the identity matrix, so that every
     // sample comes back as it was.
     bool lossless = false;

@@ -15,6 +15,7 @@
 
 #include <libheif/heif.h>
 
+#include "imaging/decoders/av1_decoder.h"
 #include "imaging/decoders/decoders.h"
 #include "imaging/decoders/heif_canvas.h"
 #include "imaging/limits.h"
@@ -31,10 +32,15 @@ constexpr std::size_t bytesPerPixel = 4;  // blue, green, red, alpha
 constexpr std::int64_t largestSide = std::min<std::int64_t>(maxPicturePixels, std::int64_t(1) << 16);
 
 // Loads the decoders once for the process: built in or, where the library
-// comes with plugins, from its plugin folder.
+// comes with plugins, from its plugin folder; then the program's own AV1
+// decoder, which libheif prefers to its dav1d one. The library stays
+// initialised until the process ends, so the registration holds.
 void initialiseLibrary() {
     struct Library {
-        Library() { heif_init(nullptr); }
+        Library() {
+            heif_init(nullptr);
+            heif_register_decoder_plugin(&av1DecoderPlugin());
+        }
         ~Library() { heif_deinit(); }
         Library(const Library&) = delete;
         Library& operator=(const Library&) = delete;
