@@ -1,6 +1,7 @@
 #include "imaging/matrix_shaper.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -162,9 +163,9 @@ std::optional<MatrixShaperToSrgb> MatrixShaperToSrgb::between(cmsHPROFILE source
 // for every pixel.
 template <std::size_t bytesPerPixel>
 void MatrixShaperToSrgb::convertPixels(const std::uint8_t* in, std::uint8_t* out, std::size_t count) const {
-    const Shares* reds = shares_[0].data();
-    const Shares* greens = shares_[1].data();
-    const Shares* blues = shares_[2].data();
+    const Shares* reds = shares_[0];
+    const Shares* greens = shares_[1];
+    const Shares* blues = shares_[2];
     const std::uint8_t* levels = fromLinear_.data();
     for (std::size_t i = 0; i < count; ++i, in += bytesPerPixel, out += bytesPerPixel) {
         const Shares& red = reds[in[2]];

@@ -12,7 +12,6 @@
 // calls through several functions for every pixel; these loops run a few
 // times faster.
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -45,12 +44,14 @@ private:
     // shift down is a logical one and the lanes index the fine table as
     // they are: the shares wrap around, but each sum lies within 0 to 2^31.
     // Aligned as its lanes, for the tables are not always on 16 bytes: the
-    // 32-bit Windows heap and threads give 8 and 4.
+    // 32-bit Windows heap and threads give 8 and 4. The tables are plain
+    // arrays, as a template argument such as std::array's loses the
+    // attribute and with it the lesser alignment.
     using Shares = std::uint32_t __attribute__((vector_size(16), aligned(4)));
 
     template <std::size_t bytesPerPixel>
     void convertPixels(const std::uint8_t* in, std::uint8_t* out, std::size_t count) const;
 
-    std::array<std::array<Shares, 256>, 3> shares_{};  // of the source's red, green, blue
-    std::vector<std::uint8_t> fromLinear_;             // by linear value, lifted above zero
+    Shares shares_[3][256]{};               // of the source's red, green, blue
+    std::vector<std::uint8_t> fromLinear_;  // by linear value, lifted above zero
 };
