@@ -5,12 +5,14 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "support/bmp_icon_files.h"
 #include "support/gif_pcx_files.h"
+#include "support/heif_boxes.h"
 #include "support/heif_files.h"
 #include "support/jpeg_png_files.h"
 #include "support/metadata_files.h"
@@ -226,6 +228,25 @@ std::vector<Seed> tiffSeeds() {
 
 // HEIC and AVIF, with alpha, a rotation, a profile and the lossless form
 // among them, so that every box the decoder meets has a seed.
+// A grid of one HEVC tile, honest, and once with each construction that the
+// standard and libheif could read two ways.
+std::vector<Seed> gridSeeds() {
+    using namespace heif_boxes;
+    heif_files::HeifDescription single;
+    single.pixels = webp_tiff_files::rgbaPattern(64, 48, false);
+    const std::optional<HevcTile> tile = hevcTileOf(heif_files::writeHeif(single));
+    if (!tile) return {};
+    const GridParts honest = gridParts(*tile, {1, 1, {64, 48}, {64, 48}});
+    std::vector<Seed> seeds = {{"heif", "grid", fileOf(honest)}};
+    int number = 0;
+    for (const Construction& construction : constructionsReadTwoWays()) {
+        GridParts parts = honest;
+        construction.change(parts);
+        seeds.push_back({"heif", "grid-read-two-ways-" + std::to_string(++number), fileOf(parts)});
+    }
+    return seeds;
+}
+
 std::vector<Seed> heifSeeds() {
     using namespace heif_files;
     const auto seed = [](const char* name, Codec codec, bool withAlpha) {
@@ -250,6 +271,7 @@ std::vector<Seed> heifSeeds() {
     described.back().second.exif = {'M', 'M', 0, 42, 0, 0, 0, 8, 0, 0};
     std::vector<Seed> seeds;
     for (const auto& [name, description] : described) seeds.push_back({"heif", name, writeHeif(description)});
+    for (Seed& seed : gridSeeds()) seeds.push_back(std::move(seed));
     return seeds;
 }
 
@@ -271,9 +293,11 @@ int main(int argc, char** argv) {
     }
     for (const Seed& seed : seeds) {
         // Each seed serves its decoder's target and the target that loads any
-        // bytes; GIF seeds also serve the animation's frame reader.
+        // bytes; GIF seeds also serve the animation's frame reader, HEIF
+        // seeds the gate's comparison with libheif.
         std::vector<std::string> targets = {seed.target, "load"};
         if (targets.front() == "gif") targets.push_back("gif_frames");
+        if (targets.front() == "heif") targets.push_back("heif_gate");
         for (const std::string& target : targets) {
             fs::create_directories(folder / target);
             write(folder / target / (std::string(seed.target) + "-" + seed.name), seed.bytes);

@@ -18,18 +18,30 @@
 
 #include "app/working_state.h"
 #include "imaging/decoders/decoders.h"
+#include "imaging/decoders/av1_decoder.h"
+#include "imaging/decoders/heif_frame_limit.h"
 #include "imaging/decoders/heif_items.h"
+#include "imaging/decoders/hevc_decoder.h"
 #include "imaging/decoders/hevc_parameters.h"
 #include "imaging/display.h"
 #include "imaging/picture.h"
 #include "imaging/picture_size.h"
 #include "imaging/resize.h"
+#include "support/heif_boxes.h"
 #include "support/heif_files.h"
 #include "support/jpeg_png_files.h"
 #include "support/metadata_files.h"
 
 namespace {
 
+using heif_boxes::big32;
+using heif_boxes::fileOf;
+using heif_boxes::GridDescription;
+using heif_boxes::GridParts;
+using heif_boxes::gridParts;
+using heif_boxes::HevcTile;
+using heif_boxes::hevcTileOf;
+using heif_boxes::operator+;
 using heif_files::Codec;
 using heif_files::FileBytes;
 using heif_files::HeifDescription;
@@ -58,17 +70,23 @@ HeifDescription describe(Codec codec, RgbaPixels pixels, bool withAlpha) {
 
 const char* nameOf(Codec codec) { return codec == Codec::Hevc ? "HEIC" : "AVIF"; }
 
-// The name of libheif's own AV1 decoder, which the program's takes the
-// place of once registered: asked for by name, it still decodes.
+// The names of libheif's own decoders, which the program's take the place
+// of once registered: asked for by name, they still decode.
+constexpr const char* libheifsHevcDecoder = "libde265";
 constexpr const char* libheifsAv1Decoder = "dav1d";
 
+bool isAvif(const FileBytes& file) {
+    const char brand[] = "avif";
+    return file.size() >= 12 && std::equal(file.begin() + 8, file.begin() + 12, brand);
+}
+
 // libheif's own decode of the primary image to 8-bit RGBA, turned into
-// blue, green, red, alpha: AV1 through libheif's dav1d decoder, not the
-// program's.
+// blue, green, red, alpha: through libheif's libde265 or dav1d decoder, not
+// the program's.
 std::vector<std::uint8_t> libheifBgra(const FileBytes& file) {
     heif_context* context = heif_context_alloc();
     heif_decoding_options* options = heif_decoding_options_alloc();
-    options->decoder_id = libheifsAv1Decoder;
+    options->decoder_id = isAvif(file) ? libheifsAv1Decoder : libheifsHevcDecoder;
     std::vector<std::uint8_t> bgra;
     heif_image_handle* handle = nullptr;
     heif_image* image = nullptr;
@@ -468,29 +486,13 @@ TEST(HevcParameters, TheSpsIsEscapedAsEncodersEscapeIt) {
     EXPECT_NE(std::search(unit.begin(), unit.end(), std::begin(escape), std::end(escape)), unit.end());
 }
 
-// Length-prefixed units as an item's data holds them: the SPS among them
-// is found; a length past the end fails.
-TEST(HevcParameters, SpsUnitsInCodedData) {
-    const FileBytes sps = spsUnit(spsStart(golomb(1)) + golomb(640) + golomb(480));
-    const FileBytes slice = {0x26, 0x01, 0xAF, 0x00};
-    FileBytes data;
-    for (const FileBytes* unit : {&slice, &sps, &slice}) {
-        const std::uint32_t length = static_cast<std::uint32_t>(unit->size());
-        data.insert(data.end(), {std::uint8_t(length >> 24), std::uint8_t(length >> 16), std::uint8_t(length >> 8),
-                                 std::uint8_t(length)});
-        data.insert(data.end(), unit->begin(), unit->end());
-    }
-    const std::optional<std::vector<PictureSize>> sizes = spsFrameSizesIn(viewOf(data), 4);
-    ASSERT_TRUE(sizes && sizes->size() == 1);
-    EXPECT_EQ((*sizes)[0].width, 640);
-    EXPECT_EQ((*sizes)[0].height, 480);
-    EXPECT_FALSE(spsFrameSizesIn({data.data(), data.size() - 1}, 4));
-}
+
+// ------------------------------------------------------------ frames and grids
 
 // An HEVC frame far larger than the ispe says: libheif would decode it
-// whole; the decoder refuses before. The file's frame is 256 x 192 and
-// its ispe is rewritten to 64 x 64: one largest coding block, less than
-// the frame in both directions.
+// whole; the program's HEVC decoder refuses it where libde265 asks for its
+// memory. The file's frame is 256 x 192 and its ispe is rewritten to
+// 64 x 64: one largest coding block, less than the frame both ways.
 TEST_F(HeifDecoder, AFrameLargerThanTheHeaderIsRefused) {
     FileBytes file = heif_files::writeHeif(describe(Codec::Hevc, webp_tiff_files::rgbaPattern(256, 192, false), false));
     ASSERT_TRUE(decodeHeif(viewOf(file)));
@@ -503,64 +505,42 @@ TEST_F(HeifDecoder, AFrameLargerThanTheHeaderIsRefused) {
     EXPECT_FALSE(decodePicture(viewOf(file)));
 }
 
-
-// ------------------------------------------------------------ grids
-
-FileBytes operator+(FileBytes a, const FileBytes& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
+// Whether libheif decodes the file's primary image through the named
+// decoder.
+bool decodesThrough(const FileBytes& file, const char* decoder) {
+    heif_context* context = heif_context_alloc();
+    heif_decoding_options* options = heif_decoding_options_alloc();
+    options->decoder_id = decoder;
+    heif_image_handle* handle = nullptr;
+    heif_image* image = nullptr;
+    const bool decoded =
+        heif_context_read_from_memory_without_copy(context, file.data(), file.size(), nullptr).code == 0 &&
+        heif_context_get_primary_image_handle(context, &handle).code == 0 &&
+        heif_decode_image(handle, &image, heif_colorspace_RGB, heif_chroma_interleaved_RGBA, options).code == 0;
+    heif_image_release(image);
+    heif_image_handle_release(handle);
+    heif_decoding_options_free(options);
+    heif_context_free(context);
+    return decoded;
 }
-FileBytes big16(std::uint32_t value) { return {std::uint8_t(value >> 8), std::uint8_t(value)}; }
-FileBytes big32(std::uint32_t value) { return big16(value >> 16) + big16(value); }
-FileBytes fourCc(const char* type) { return FileBytes(type, type + 4); }
-FileBytes box(const char* type, const FileBytes& payload) {
-    return big32(static_cast<std::uint32_t>(8 + payload.size())) + FileBytes(type, type + 4) + payload;
-}
-FileBytes fullBox(const char* type, std::uint8_t version, const FileBytes& payload) {
-    return box(type, FileBytes{version, 0, 0, 0} + payload);
-}
 
-struct GridDescription {
-    std::uint8_t rows = 1;
-    std::uint8_t columns = 1;
-    PictureSize canvas;  // the grid's descriptor says
-    PictureSize extent;  // the grid's ispe says
-};
-
-// A HEIC whose primary image is a grid of the one HEVC tile: the tile's
-// configuration and data taken from a file libheif wrote, the grid's
-// descriptor in idat.
-FileBytes gridFile(const HeifItem& tile, const GridDescription& grid) {
-    const FileBytes tileData(tile.dataExtents[0].data, tile.dataExtents[0].data + tile.dataExtents[0].size);
-    const FileBytes hvcC(tile.hevcConfigurations[0].data,
-                         tile.hevcConfigurations[0].data + tile.hevcConfigurations[0].size);
-    const FileBytes descriptor = FileBytes{0, 0, std::uint8_t(grid.rows - 1), std::uint8_t(grid.columns - 1)} +
-                                 big16(std::uint32_t(grid.canvas.width)) + big16(std::uint32_t(grid.canvas.height));
-    const auto extent = [](PictureSize size) {
-        return fullBox("ispe", 0, big32(std::uint32_t(size.width)) + big32(std::uint32_t(size.height)));
-    };
-    const FileBytes ftyp = box("ftyp", fourCc("heic") + big32(0) + fourCc("mif1") + fourCc("heic"));
-    const auto meta = [&](std::uint32_t tileOffset) {
-        const FileBytes locations = FileBytes{0x44, 0x00} + big16(2) +                                     //
-                                    big16(1) + big16(0) + big16(0) + big16(1) + big32(tileOffset) +          //
-                                    big32(std::uint32_t(tileData.size())) +                                  //
-                                    big16(2) + big16(1) + big16(0) + big16(1) + big32(0) +                   //
-                                    big32(std::uint32_t(descriptor.size()));
-        return fullBox(
-            "meta", 0,
-            fullBox("hdlr", 0, big32(0) + fourCc("pict") + big32(0) + big32(0) + big32(0) + FileBytes{0}) +
-                fullBox("pitm", 0, big16(2)) +
-                fullBox("iinf", 0,
-                        big16(2) + fullBox("infe", 2, big16(1) + big16(0) + fourCc("hvc1") + FileBytes{0}) +
-                            fullBox("infe", 2, big16(2) + big16(0) + fourCc("grid") + FileBytes{0})) +
-                fullBox("iref", 0, box("dimg", big16(2) + big16(1) + big16(1))) +
-                box("iprp", box("ipco", box("hvcC", hvcC) + extent(*tile.extent) + extent(grid.extent)) +
-                                fullBox("ipma", 0, big32(2) + big16(1) + FileBytes{2, 0x81, 0x02} + big16(2) +
-                                                       FileBytes{1, 0x03})) +
-                box("idat", descriptor) + fullBox("iloc", 1, locations));
-    };
-    const std::uint32_t tileOffset = std::uint32_t(ftyp.size() + meta(0).size() + 8);
-    return ftyp + meta(tileOffset) + box("mdat", tileData);
+// The program's decoders hold a 256 x 192 frame to the limit in force on
+// the thread, either way round, whatever the file's boxes say.
+TEST_F(HeifDecoder, TheProgramsDecodersHoldFramesToTheLimitInForce) {
+    for (const Codec codec : {Codec::Hevc, Codec::Av1}) {
+        const FileBytes file = heif_files::writeHeif(describe(codec, webp_tiff_files::rgbaPattern(256, 192, false), false));
+        ASSERT_TRUE(decodeHeif(viewOf(file))) << nameOf(codec);
+        const char* decoder = codec == Codec::Hevc ? hevcDecoderName : av1DecoderName;
+        const struct {
+            PictureSize limit;
+            bool decodes;
+        } cases[] = {{{256, 192}, true}, {{192, 256}, true}, {{256, 191}, false}, {{64, 64}, false}};
+        for (const auto& c : cases) {
+            const HeifFrameLimit limit(c.limit);
+            EXPECT_EQ(decodesThrough(file, decoder), c.decodes) << nameOf(codec) << " " << c.limit.width << " x " << c.limit.height;
+        }
+        EXPECT_TRUE(decodesThrough(file, decoder)) << nameOf(codec) << " without a limit";
+    }
 }
 
 // The grid's canvas is held to its ispe. A 1 x 98 grid of one tile whose
@@ -571,12 +551,10 @@ FileBytes gridFile(const HeifItem& tile, const GridDescription& grid) {
 TEST_F(HeifDecoder, AGridsCanvasIsHeldToItsHeader) {
     const FileBytes single =
         heif_files::writeHeif(describe(Codec::Hevc, webp_tiff_files::rgbaPattern(64, 48, false), false));
-    const std::optional<HeifItems> items = readHeifItems(viewOf(single));
-    ASSERT_TRUE(items);
-    const auto tile = std::find_if(items->begin(), items->end(), [](const auto& item) { return item.second.type == "hvc1"; });
-    ASSERT_NE(tile, items->end());
+    const std::optional<HevcTile> tile = hevcTileOf(single);
+    ASSERT_TRUE(tile);
 
-    const FileBytes honest = gridFile(tile->second, {1, 1, {64, 48}, {64, 48}});
+    const FileBytes honest = fileOf(gridParts(*tile, {1, 1, {64, 48}, {64, 48}}));
     const std::optional<Picture> fromGrid = decodeHeif(viewOf(honest));
     const std::optional<Picture> fromTile = decodeHeif(viewOf(single));
     ASSERT_TRUE(fromGrid && fromTile);
@@ -584,7 +562,43 @@ TEST_F(HeifDecoder, AGridsCanvasIsHeldToItsHeader) {
 
     for (const GridDescription& hostile :
          {GridDescription{1, 98, {30256, 12544}, {13, 19}}, GridDescription{1, 1, {64, 48}, {64, 47}}}) {
-        EXPECT_FALSE(decodeHeif(viewOf(gridFile(tile->second, hostile)))) << int(hostile.columns) << " columns";
+        EXPECT_FALSE(decodeHeif(viewOf(fileOf(gridParts(*tile, hostile))))) << int(hostile.columns) << " columns";
+    }
+}
+
+// A grid's tile is held to the file's largest item as a single image's
+// frame is, though libheif decodes tiles on threads of its own unless told
+// not to. The tile's frame is 256 x 192; its ispe and the grid's say
+// 64 x 64, so the largest frame allowed is 64 x 64.
+TEST_F(HeifDecoder, AGridsTilesAreHeldToTheLargestItem) {
+    const FileBytes single =
+        heif_files::writeHeif(describe(Codec::Hevc, webp_tiff_files::rgbaPattern(256, 192, false), false));
+    ASSERT_TRUE(decodeHeif(viewOf(single)));
+    std::optional<HevcTile> tile = hevcTileOf(single);
+    ASSERT_TRUE(tile);
+    tile->extent = PictureSize{64, 64};
+    const FileBytes file = fileOf(gridParts(*tile, {1, 1, {64, 64}, {64, 64}}));
+    EXPECT_FALSE(libheifBgra(file).empty());
+    EXPECT_FALSE(decodeHeif(viewOf(file)));
+}
+
+// Boxes that the standard and libheif could read two ways are refused
+// before libheif reads them, each changed from the honest grid above;
+// libheif alone would take each one way or the other and decode it.
+TEST_F(HeifDecoder, BoxesReadTwoWaysAreRefused) {
+    const FileBytes single =
+        heif_files::writeHeif(describe(Codec::Hevc, webp_tiff_files::rgbaPattern(64, 48, false), false));
+    const std::optional<HevcTile> tile = hevcTileOf(single);
+    ASSERT_TRUE(tile);
+    const GridParts honest = gridParts(*tile, {1, 1, {64, 48}, {64, 48}});
+    ASSERT_TRUE(decodeHeif(viewOf(fileOf(honest))));
+    for (const heif_boxes::Construction& construction : heif_boxes::constructionsReadTwoWays()) {
+        GridParts parts = honest;
+        construction.change(parts);
+        const FileBytes file = fileOf(parts);
+        EXPECT_FALSE(libheifBgra(file).empty()) << construction.what << ": libheif alone reads it one way";
+        EXPECT_FALSE(decodeHeif(viewOf(file))) << construction.what;
+        EXPECT_FALSE(decodePicture(viewOf(file))) << construction.what;
     }
 }
 
@@ -748,13 +762,13 @@ TEST_F(HeifDecoder, DamagedAv1DataIsRefusedWithoutAWord) {
 }
 
 // The AV1 sequence header, not the ispe, sizes the frame dav1d allocates.
-// A 64 x 48 picture whose header declares 32768 x 16384 frames, 2^29
-// pixels: within the bound of libheif's own dav1d decoder (2^30), beyond
-// the program's pixel limit, which its decoder holds dav1d's frames to.
-// The file is refused either way, as its data cannot fill such a frame;
-// the limit spares the allocation and the decoding before that (libheif's
-// own decoder takes over a second and 1.9 GB on it, the program's none).
-TEST_F(HeifDecoder, AnAv1FrameBeyondThePixelLimitIsRefused) {
+// A 64 x 48 picture whose header declares 8192 x 8192 frames cost 668 MiB
+// and 2.7 s before the program's decoder held its frames to the file's
+// largest item; one declaring 32768 x 16384 frames, 2^29 pixels, is within
+// the bound of libheif's own dav1d decoder (2^30), which takes over a
+// second and 1.9 GB on it. Both are refused before dav1d allocates the
+// frame, as the data could not fill it anyway.
+TEST_F(HeifDecoder, AnAv1FrameBeyondTheItemsSizeIsRefused) {
     const PlainAvif avif = plainAvif();
     ASSERT_FALSE(avif.file.empty());
     ASSERT_TRUE(decodeHeif(viewOf(avif.file)));
@@ -764,9 +778,7 @@ TEST_F(HeifDecoder, AnAv1FrameBeyondThePixelLimitIsRefused) {
     ASSERT_NE(sequence, obus.end());
     const FileBytes payload(avif.data.begin() + std::ptrdiff_t(sequence->payload),
                             avif.data.begin() + std::ptrdiff_t(sequence->end));
-    const FileBytes declaring = declaringFrame(payload, 32768, 16384);
-    ASSERT_FALSE(declaring.empty()) << "not a reduced still-picture header";
-    ASSERT_LT(declaring.size(), 128u);
+    ASSERT_FALSE(declaringFrame(payload, 64, 48).empty()) << "not a reduced still-picture header";
 
     // The same header declaring the picture's own size still decodes: the
     // rewriting keeps the fields after the size as they were.
@@ -779,9 +791,11 @@ TEST_F(HeifDecoder, AnAv1FrameBeyondThePixelLimitIsRefused) {
     ASSERT_TRUE(honest);
     EXPECT_EQ(pixelsOf(*honest), libheifBgra(avif.file));
 
-    const FileBytes huge = replaced(declaring);
-    EXPECT_FALSE(decodeHeif(viewOf(huge)));
-    EXPECT_FALSE(decodePicture(viewOf(huge)));
+    for (const PictureSize frame : {PictureSize{8192, 8192}, PictureSize{32768, 16384}}) {
+        const FileBytes huge = replaced(declaringFrame(payload, std::uint32_t(frame.width), std::uint32_t(frame.height)));
+        EXPECT_FALSE(decodeHeif(viewOf(huge))) << frame.width;
+        EXPECT_FALSE(decodePicture(viewOf(huge))) << frame.width;
+    }
 }
 
 

@@ -22,9 +22,14 @@
 #include <dav1d/dav1d.h>
 #include <libheif/heif_plugin.h>
 
-#include "imaging/limits.h"
+#include "imaging/decoders/heif_frame_limit.h"
+#include "imaging/decoders/heif_plugin_support.h"
 
 namespace {
+
+using heif_plugin::failure;
+using heif_plugin::Image;
+using heif_plugin::success;
 
 // Above the 150 that libheif's own dav1d decoder answers with.
 constexpr int priority = 200;
@@ -33,12 +38,6 @@ constexpr int priority = 200;
 // their memory and their start, not speed, and the batch decodes several
 // pictures side by side.
 constexpr unsigned mostThreads = 4;
-
-heif_error success() { return {heif_error_Ok, heif_suberror_Unspecified, "Success"}; }
-
-heif_error failure(heif_error_code code, const char* message) {
-    return {code, heif_suberror_Unspecified, message};
-}
 
 // One image's decoder: the coded data libheif pushes, then one decode.
 struct Decoder {
@@ -50,16 +49,6 @@ struct ContextCloser {
     void operator()(Dav1dContext* context) const { dav1d_close(&context); }
 };
 using Context = std::unique_ptr<Dav1dContext, ContextCloser>;
-
-struct ImageReleaser {
-    void operator()(heif_image* image) const { heif_image_release(image); }
-};
-using Image = std::unique_ptr<heif_image, ImageReleaser>;
-
-struct NclxFreer {
-    void operator()(heif_color_profile_nclx* nclx) const { heif_nclx_color_profile_free(nclx); }
-};
-using Nclx = std::unique_ptr<heif_color_profile_nclx, NclxFreer>;
 
 // The coded data as dav1d reads it, in place; what dav1d has not taken is
 // given back when it goes.
@@ -79,16 +68,16 @@ void keepBytes(const std::uint8_t*, void*) {}
 
 // dav1d's settings for a still picture. No logger: dav1d would print its
 // complaints about damaged data to standard error. The frame size limit is
-// the pixel limit every decoder keeps (a 32-bit dav1d lowers it further,
+// the decode's frame limit as an area (a 32-bit dav1d lowers it further,
 // to 8192 x 8192); dav1d checks it on each frame header, before it
 // allocates the frame.
-Dav1dSettings settingsFor(const Decoder& decoder) {
+Dav1dSettings settingsFor(const Decoder& decoder, const HeifFrameBound& bound) {
     Dav1dSettings settings;
     dav1d_default_settings(&settings);
     settings.n_threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, mostThreads));
     settings.max_frame_delay = 1;  // the one frame comes back as soon as it is decoded
     settings.all_layers = 0;       // only the highest spatial layer of a scalable stream
-    settings.frame_size_limit = static_cast<unsigned>(std::min<std::int64_t>(maxPicturePixels, UINT_MAX));
+    settings.frame_size_limit = static_cast<unsigned>(std::min<std::int64_t>(bound.pixels(), UINT_MAX));
     settings.logger.callback = nullptr;
     settings.strict_std_compliance = decoder.strict ? 1 : 0;
     return settings;
@@ -156,17 +145,14 @@ bool copyPlane(const Dav1dPicture& picture, int plane, heif_image* image) {
     return true;
 }
 
-// The colours as the sequence header describes them, which libheif's
-// conversion to RGB follows. A value libheif does not know stays
-// unspecified.
-void describeColours(const Dav1dSequenceHeader& header, heif_image* image) {
-    const Nclx nclx(heif_nclx_color_profile_alloc());
-    if (!nclx) return;
-    heif_nclx_color_profile_set_color_primaries(nclx.get(), static_cast<std::uint16_t>(header.pri));
-    heif_nclx_color_profile_set_transfer_characteristics(nclx.get(), static_cast<std::uint16_t>(header.trc));
-    heif_nclx_color_profile_set_matrix_coefficients(nclx.get(), static_cast<std::uint16_t>(header.mtrx));
-    nclx->full_range_flag = header.color_range != 0 ? 1 : 0;
-    heif_image_set_nclx_color_profile(image, nclx.get());
+// The colours as the sequence header describes them.
+heif_plugin::ColourDescription coloursOf(const Dav1dSequenceHeader& header) {
+    heif_plugin::ColourDescription colours;
+    colours.primaries = static_cast<std::uint16_t>(header.pri);
+    colours.transfer = static_cast<std::uint16_t>(header.trc);
+    colours.matrix = static_cast<std::uint16_t>(header.mtrx);
+    colours.fullRange = header.color_range != 0;
+    return colours;
 }
 
 Image imageOf(const Dav1dPicture& picture) {
@@ -181,7 +167,7 @@ Image imageOf(const Dav1dPicture& picture) {
     for (int plane = 0; plane < layout->planes; ++plane) {
         if (!copyPlane(picture, plane, image.get())) return nullptr;
     }
-    describeColours(*picture.seq_hdr, image.get());
+    heif_plugin::describeColours(coloursOf(*picture.seq_hdr), image.get());
     return image;
 }
 
@@ -213,13 +199,19 @@ heif_error pushData(void* decoder, const void* data, std::size_t size) {
 
 heif_error decodeImage(void* decoder, heif_image** decoded) {
     const Decoder& state = *static_cast<const Decoder*>(decoder);
-    const Dav1dSettings settings = settingsFor(state);
+    const HeifFrameBound bound = HeifFrameBound::inForce();
+    const Dav1dSettings settings = settingsFor(state, bound);
     Dav1dContext* opened = nullptr;
     if (dav1d_open(&opened, &settings) != 0) return failure(heif_error_Decoder_plugin_error, "dav1d did not start");
     const Context context(opened);
     DecodedPicture picture;
     if (state.coded.empty() || !decodeFirstPicture(context.get(), state.coded, picture.picture)) {
         return failure(heif_error_Decoder_plugin_error, "The AV1 data does not decode");
+    }
+    // The area was held by dav1d; the sides are held here, before the frame
+    // is copied on.
+    if (!bound.allows(picture.picture.p.w, picture.picture.p.h)) {
+        return failure(heif_error_Decoder_plugin_error, "The AV1 frame is larger than the picture");
     }
     Image image = imageOf(picture.picture);
     if (!image) return failure(heif_error_Decoder_plugin_error, "The AV1 picture cannot be handed on");

@@ -1,5 +1,8 @@
 // HEIC and AVIF through libheif, which reads the ISO-BMFF boxes and hands
-// the coded image to libde265 (HEVC) or dav1d (AV1). The primary image is
+// the coded image to the program's own decoders over libde265 (HEVC) and
+// dav1d (AV1). The file's canvases are read first (heif_canvas.h), and
+// the decoders hold every frame to the largest of them while the file
+// decodes (heif_frame_limit.h). The primary image is
 // decoded with the file's transformations applied (rotation, mirror,
 // crop), as 8-bit blue, green, red and straight alpha, top row first: it
 // comes out upright, so no EXIF orientation is turned on top of it. The
@@ -18,6 +21,8 @@
 #include "imaging/decoders/av1_decoder.h"
 #include "imaging/decoders/decoders.h"
 #include "imaging/decoders/heif_canvas.h"
+#include "imaging/decoders/heif_frame_limit.h"
+#include "imaging/decoders/hevc_decoder.h"
 #include "imaging/limits.h"
 #include "platform/memory.h"
 
@@ -32,13 +37,15 @@ constexpr std::size_t bytesPerPixel = 4;  // blue, green, red, alpha
 constexpr std::int64_t largestSide = std::min<std::int64_t>(maxPicturePixels, std::int64_t(1) << 16);
 
 // Loads the decoders once for the process: built in or, where the library
-// comes with plugins, from its plugin folder; then the program's own AV1
-// decoder, which libheif prefers to its dav1d one. The library stays
-// initialised until the process ends, so the registration holds.
+// comes with plugins, from its plugin folder; then the program's own HEVC
+// and AV1 decoders, which libheif prefers to its libde265 and dav1d ones.
+// The library stays initialised until the process ends, so the
+// registration holds.
 void initialiseLibrary() {
     struct Library {
         Library() {
             heif_init(nullptr);
+            heif_register_decoder_plugin(&hevcDecoderPlugin());
             heif_register_decoder_plugin(&av1DecoderPlugin());
         }
         ~Library() { heif_deinit(); }
@@ -77,6 +84,10 @@ std::optional<PrimaryImage> openPrimaryImage(ByteView data) {
     Context context(heif_context_alloc());
     if (!context) return std::nullopt;
     heif_context_set_maximum_image_size_limit(context.get(), static_cast<int>(largestSide));
+    // A grid's tiles decode on the calling thread, one after another, where
+    // the decode's frame limit is in force; libheif's own tile threads would
+    // not see it.
+    heif_context_set_max_decoding_threads(context.get(), 0);
     if (heif_context_read_from_memory_without_copy(context.get(), data.data, data.size, nullptr).code !=
         heif_error_Ok) {
         return std::nullopt;
@@ -186,6 +197,7 @@ std::optional<Picture> decodeHeif(ByteView data) {
     Bytes pixels = Bytes::tryOfSize(bytes);
     if (pixels.empty()) return std::nullopt;
 
+    const HeifFrameLimit frameLimit(*canvas);
     const Image image = decodeRgba(handle);
     const bool premultiplied = heif_image_handle_is_premultiplied_alpha(handle) != 0;
     if (!image || !copyAsBgra(image.get(), size, premultiplied, pixels)) return std::nullopt;

@@ -2,19 +2,17 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <vector>
 
 #include "imaging/byte_reader.h"
 #include "imaging/decoders/heif_items.h"
-#include "imaging/decoders/hevc_parameters.h"
 #include "imaging/limits.h"
 
 namespace {
 
-// HEVC codes a picture in whole minimum coding blocks, of at most 64
-// luma samples a side, and its conformance window crops the padding
-// away: a coded frame is at most the picture's size rounded up to a
-// multiple of 64. An encoder never needs more; a larger frame is a
+// HEVC codes a picture in whole coding blocks of at most 64 luma samples a
+// side, and AV1 in superblocks of up to 128, whose frames are coded at the
+// picture's own size: a coded frame is at most the picture's size rounded
+// up to a multiple of 64. An encoder never needs more; a larger frame is a
 // decoder's work and memory that the picture does not account for.
 constexpr std::int64_t largestCodingBlock = 64;
 
@@ -23,43 +21,28 @@ std::int64_t roundedUpToBlock(std::int64_t side) {
 }
 
 // Some writers (libheif 1.15 among them, for a picture it turns with
-// irot) give the ispe the turned size, so a frame or canvas may fit it
-// either way round; the bound on its area is the same.
+// irot) give the ispe the turned size, so a canvas may fit it either way
+// round; the bound on its area is the same.
 bool fitsEitherWay(PictureSize size, PictureSize bound) {
     return (size.width <= bound.width && size.height <= bound.height) ||
            (size.width <= bound.height && size.height <= bound.width);
 }
 
-bool fitsCodedFrame(PictureSize frame, PictureSize header) {
-    return fitsEitherWay(frame, {roundedUpToBlock(header.width), roundedUpToBlock(header.height)});
+// The hvcC field that gives the length of the NAL units' length fields,
+// less one. libheif reads 4-byte lengths whatever it says; an item whose
+// data says otherwise would be cut into other units than it means.
+constexpr std::size_t nalLengthFieldAt = 21;
+
+bool hasFourByteLengths(ByteView hvcC) {
+    ByteReader reader(hvcC);
+    reader.skip(nalLengthFieldAt);
+    const unsigned lengthSizeLessOne = reader.u8() & 3;
+    return reader.ok() && lengthSizeLessOne == 3;
 }
 
-bool fitsCanvas(PictureSize canvas, PictureSize header) { return fitsEitherWay(canvas, header); }
-
-// The item's data joined from its extents, as libheif joins it.
-std::vector<std::uint8_t> joinedData(const HeifItem& item) {
-    std::vector<std::uint8_t> data;
-    for (const ByteView extent : item.dataExtents) data.insert(data.end(), extent.data, extent.data + extent.size);
-    return data;
-}
-
-// Every SPS of an hvc1 item: those of its hvcC properties, which libheif
-// puts before its data, and any in its data, which the decoder would take
-// in their place.
-bool hevcFramesFit(const HeifItem& item, PictureSize header) {
-    const std::vector<std::uint8_t> data = joinedData(item);
-    for (const ByteView payload : item.hevcConfigurations) {
-        const std::optional<HevcConfiguration> configuration = readHevcConfiguration(payload);
-        if (!configuration) return false;
-        for (const PictureSize frame : configuration->frameSizes) {
-            if (!fitsCodedFrame(frame, header)) return false;
-        }
-        const std::optional<std::vector<PictureSize>> inData =
-            spsFrameSizesIn({data.data(), data.size()}, configuration->nalLengthSize);
-        if (!inData) return false;
-        for (const PictureSize frame : *inData) {
-            if (!fitsCodedFrame(frame, header)) return false;
-        }
+bool hevcLengthsAsLibheifReadsThem(const HeifItem& item) {
+    for (const ByteView hvcC : item.hevcConfigurations) {
+        if (!hasFourByteLengths(hvcC)) return false;
     }
     return true;
 }
@@ -67,10 +50,11 @@ bool hevcFramesFit(const HeifItem& item, PictureSize header) {
 // A derived image's canvas: a grid's (version, flags, rows and columns
 // less one, then its size) or an overlay's (version, flags, four 16-bit
 // fill values, then its size); the sizes take 32 bits when flag 1 is set,
-// else 16.
+// else 16. Its data must be one extent: libheif and the standard might
+// join several differently.
 std::optional<PictureSize> derivedCanvas(const HeifItem& item, std::size_t fieldsBeforeSize) {
-    const std::vector<std::uint8_t> data = joinedData(item);
-    ByteReader reader({data.data(), data.size()});
+    if (item.dataExtents.size() != 1) return std::nullopt;
+    ByteReader reader(item.dataExtents.front());
     reader.skip(1);  // version
     const bool wide = (reader.u8() & 1) != 0;
     reader.skip(fieldsBeforeSize);
@@ -84,7 +68,7 @@ bool derivedCanvasFits(const HeifItem& item, PictureSize header) {
     constexpr std::size_t gridFields = 2;     // rows and columns less one
     constexpr std::size_t overlayFields = 8;  // fill values
     const std::optional<PictureSize> canvas = derivedCanvas(item, item.type == "grid" ? gridFields : overlayFields);
-    return canvas && fitsCanvas(*canvas, header);
+    return canvas && fitsEitherWay(*canvas, header);
 }
 
 bool isImage(const HeifItem& item) {
@@ -93,7 +77,7 @@ bool isImage(const HeifItem& item) {
 
 bool itemFits(const HeifItem& item) {
     if (!item.extent || !isAcceptedPictureSize(item.extent->width, item.extent->height)) return false;
-    if (item.type == "hvc1") return hevcFramesFit(item, *item.extent);
+    if (item.type == "hvc1") return hevcLengthsAsLibheifReadsThem(item);
     if (item.type == "grid" || item.type == "iovl") return derivedCanvasFits(item, *item.extent);
     return true;
 }
@@ -107,8 +91,8 @@ std::optional<PictureSize> largestHeifCanvas(ByteView file) {
     for (const auto& [id, item] : *items) {
         if (!isImage(item)) continue;
         if (!itemFits(item)) return std::nullopt;
-        const PictureSize canvas{roundedUpToBlock(item.extent->width), roundedUpToBlock(item.extent->height)};
-        if (canvas.width * canvas.height > largest.width * largest.height) largest = canvas;
+        largest.width = std::max(largest.width, roundedUpToBlock(item.extent->width));
+        largest.height = std::max(largest.height, roundedUpToBlock(item.extent->height));
     }
     return largest;
 }

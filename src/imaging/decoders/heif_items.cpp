@@ -1,6 +1,7 @@
 #include "imaging/decoders/heif_items.h"
 
 #include <cstring>
+#include <set>
 
 #include "imaging/byte_reader.h"
 
@@ -44,13 +45,16 @@ private:
     ByteView data_;
 };
 
-// The children of data, by type; only the first of each type is kept.
-// Nothing when a child is malformed.
-std::optional<std::map<std::string, ByteView>> childrenOf(ByteView data) {
-    std::map<std::string, ByteView> children;
+using Children = std::map<std::string, ByteView>;
+
+// The children of data, by type. Nothing when a child is malformed, or
+// when a type that must stand once (any, unless only is given) repeats.
+std::optional<Children> childrenOf(ByteView data, const char* only = nullptr) {
+    Children children;
     BoxWalk walk(data);
     while (const std::optional<Box> box = walk.next()) {
-        children.emplace(std::string(box->type, 4), box->payload);
+        const bool mustBeOne = only == nullptr || box->is(only);
+        if (!children.emplace(std::string(box->type, 4), box->payload).second && mustBeOne) return std::nullopt;
     }
     if (!walk.ok()) return std::nullopt;
     return children;
@@ -92,18 +96,17 @@ bool readItemTypes(ByteView iinf, HeifItems& items) {
         const std::uint32_t id = readItemId(entry, infe.version >= 3);
         entry.skip(2);  // item_protection_index
         const ByteView type = entry.bytes(4);
-        if (!entry.ok()) return false;
+        if (!entry.ok() || items.count(id) != 0) return false;
         items[id].type.assign(reinterpret_cast<const char*>(type.data), 4);
     }
     return walk.ok();
 }
 
-// The bytes [offset, offset + length) of source; length 0 is the rest of it.
+// The bytes [offset, offset + length) of source. Length 0, which the
+// standard reads as the rest of the source and libheif as nothing, is
+// refused.
 std::optional<ByteView> slice(ByteView source, std::uint64_t offset, std::uint64_t length) {
-    if (offset > source.size) return std::nullopt;
-    const std::uint64_t left = source.size - offset;
-    if (length == 0) length = left;
-    if (length > left) return std::nullopt;
+    if (length == 0 || offset > source.size || length > source.size - offset) return std::nullopt;
     return ByteView{source.data + offset, static_cast<std::size_t>(length)};
 }
 
@@ -122,6 +125,7 @@ struct DataSources {
     ByteView file;
     ByteView idat;
     std::uint64_t unclaimed = 0;
+    std::set<std::uint32_t> placed;  // the items iloc has listed so far
 };
 
 // One item's entry of iloc. Data in the file (construction method 0) or
@@ -130,7 +134,9 @@ struct DataSources {
 // that iinf does not list are read past.
 bool readItemLocation(ByteReader& reader, const FullBox& header, const ItemLocations& sizes, DataSources& sources,
                       HeifItems& items) {
-    const auto item = items.find(readItemId(reader, header.version >= 2));
+    const std::uint32_t id = readItemId(reader, header.version >= 2);
+    if (!sources.placed.insert(id).second) return false;
+    const auto item = items.find(id);
     const unsigned method = header.version >= 1 ? reader.u16BigEndian() & 0x0F : 0;
     const unsigned dataReference = reader.u16BigEndian();
     const std::uint64_t base = readSized(reader, sizes.baseOffsetSize);
@@ -145,7 +151,7 @@ bool readItemLocation(ByteReader& reader, const FullBox& header, const ItemLocat
         const std::optional<ByteView> extent = offset > UINT64_MAX - base ? std::nullopt : slice(source, base + offset, length);
         if (!extent || extent->size > sources.unclaimed) return false;
         sources.unclaimed -= extent->size;
-        if (!extent->empty()) item->second.dataExtents.push_back(*extent);
+        item->second.dataExtents.push_back(*extent);
     }
     return reader.ok();
 }
@@ -156,7 +162,7 @@ bool readItemLocations(ByteView iloc, ByteView file, ByteView idat, HeifItems& i
     const unsigned first = reader.u8();
     const unsigned second = reader.u8();
     const ItemLocations sizes{first >> 4, first & 0x0F, second >> 4, second & 0x0F};
-    DataSources sources{file, idat, file.size};
+    DataSources sources{file, idat, file.size, {}};
     const std::uint32_t count = header.version >= 2 ? reader.u32BigEndian() : reader.u16BigEndian();
     for (std::uint32_t i = 0; i < count && reader.ok(); ++i) {
         if (!readItemLocation(reader, header, sizes, sources, items)) return false;
@@ -173,38 +179,54 @@ std::optional<std::vector<Box>> readPropertyList(ByteView ipco) {
     return properties;
 }
 
-// The properties ipma gives each item listed in iinf that this check
-// needs: its ispe and its hvcC boxes.
+// An ispe property's size; nothing when a second one comes or it is cut.
+bool readExtent(const Box& property, HeifItem& item) {
+    ByteReader extent(property.payload);
+    readFullBoxHeader(extent);
+    const std::uint32_t width = extent.u32BigEndian();
+    const std::uint32_t height = extent.u32BigEndian();
+    if (!extent.ok() || item.extent) return false;
+    item.extent = PictureSize{width, height};
+    return true;
+}
+
+// One item's properties: the ones this check needs, its ispe and its hvcC
+// boxes. Index 0 is no property, and libheif refuses one beyond the list.
+bool readItemAssociations(ByteReader& reader, bool wideIndex, const std::vector<Box>& properties, HeifItem* item) {
+    std::set<unsigned> given;
+    const unsigned associations = reader.u8();
+    for (unsigned a = 0; a < associations && reader.ok(); ++a) {
+        const unsigned index = wideIndex ? reader.u16BigEndian() & 0x7FFF : reader.u8() & 0x7F;
+        if (!given.insert(index).second) return false;
+        if (item == nullptr || index == 0 || index > properties.size()) continue;
+        const Box& property = properties[index - 1];
+        if (property.is("hvcC")) item->hevcConfigurations.push_back(property.payload);
+        if (property.is("ispe") && !readExtent(property, *item)) return false;
+    }
+    return reader.ok();
+}
+
+// The properties ipma gives each item listed in iinf; an item it lists
+// twice is refused.
 bool readAssociations(ByteView ipma, const std::vector<Box>& properties, HeifItems& items) {
     ByteReader reader(ipma);
     const FullBox header = readFullBoxHeader(reader);
     const std::uint32_t count = reader.u32BigEndian();
     const bool wideIndex = (header.flags & 1) != 0;
+    std::set<std::uint32_t> listed;
     for (std::uint32_t i = 0; i < count && reader.ok(); ++i) {
-        const auto listed = items.find(readItemId(reader, header.version >= 1));
-        const unsigned associations = reader.u8();
-        for (unsigned a = 0; a < associations && reader.ok(); ++a) {
-            const unsigned index = wideIndex ? reader.u16BigEndian() & 0x7FFF : reader.u8() & 0x7F;
-            // Index 0 is no property; libheif refuses one beyond the list.
-            if (listed == items.end() || index == 0 || index > properties.size()) continue;
-            HeifItem& item = listed->second;
-            const Box& property = properties[index - 1];
-            if (property.is("hvcC")) item.hevcConfigurations.push_back(property.payload);
-            if (property.is("ispe")) {
-                ByteReader extent(property.payload);
-                readFullBoxHeader(extent);
-                const std::uint32_t width = extent.u32BigEndian();
-                const std::uint32_t height = extent.u32BigEndian();
-                if (!extent.ok()) return false;
-                item.extent = PictureSize{width, height};
-            }
+        const std::uint32_t id = readItemId(reader, header.version >= 1);
+        if (!listed.insert(id).second) return false;
+        const auto item = items.find(id);
+        if (!readItemAssociations(reader, wideIndex, properties, item == items.end() ? nullptr : &item->second)) {
+            return false;
         }
     }
     return reader.ok();
 }
 
 bool readItemProperties(ByteView iprp, HeifItems& items) {
-    const std::optional<std::map<std::string, ByteView>> children = childrenOf(iprp);
+    const std::optional<Children> children = childrenOf(iprp);
     if (!children || children->count("ipco") == 0) return false;
     const std::optional<std::vector<Box>> properties = readPropertyList(children->at("ipco"));
     if (!properties) return false;
@@ -215,12 +237,12 @@ bool readItemProperties(ByteView iprp, HeifItems& items) {
 }  // namespace
 
 std::optional<HeifItems> readHeifItems(ByteView file) {
-    const std::optional<std::map<std::string, ByteView>> top = childrenOf(file);
+    const std::optional<Children> top = childrenOf(file, "meta");
     if (!top || top->count("meta") == 0) return std::nullopt;
     ByteReader metaReader(top->at("meta"));
     readFullBoxHeader(metaReader);
     if (!metaReader.ok()) return std::nullopt;
-    const std::optional<std::map<std::string, ByteView>> meta = childrenOf(metaReader.bytes(metaReader.remaining()));
+    const std::optional<Children> meta = childrenOf(metaReader.bytes(metaReader.remaining()));
     if (!meta) return std::nullopt;
 
     HeifItems items;

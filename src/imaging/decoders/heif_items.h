@@ -11,7 +11,14 @@
 
 // The items of a HEIF file as its meta box describes them, read with
 // bounds checks and no codec: what the decoder needs to know what libheif
-// and the codecs under it will allocate before it lets them decode.
+// will allocate for a picture's canvas before it lets it decode.
+//
+// Where the standard and libheif could read the same boxes two ways, the
+// file is refused rather than read one way: a repeated box where one is
+// expected (meta, or any child of meta or iprp, several ipma among them),
+// an item described twice in iinf or placed twice in iloc, an extent of
+// length 0 (the rest of the file to the standard, nothing to libheif), an
+// item given the same property twice, or two sizes.
 struct HeifItem {
     std::string type;                      // from its infe box: hvc1, av01, grid, Exif...
     std::optional<PictureSize> extent;     // its ispe property, the size before any transformation
@@ -23,5 +30,6 @@ struct HeifItem {
 using HeifItems = std::map<std::uint32_t, HeifItem>;
 
 // Nothing when the file has no meta box, or any box on the way to the
-// items runs past its parent or the file, or an item's data lies outside.
+// items runs past its parent or the file, or an item's data lies outside,
+// or the boxes hold one of the constructions above.
 std::optional<HeifItems> readHeifItems(ByteView file);

@@ -1,13 +1,12 @@
 #include "imaging/decoders/hevc_parameters.h"
 
+#include <vector>
+
 #include "imaging/bit_reader.h"
-#include "imaging/byte_reader.h"
 
 namespace {
 
 constexpr unsigned spsNalType = 33;
-
-unsigned nalTypeOf(ByteView nalUnit) { return nalUnit.empty() ? 0 : (nalUnit.data[0] >> 1) & 0x3F; }
 
 // The payload without the zero byte that the encoder put after every two
 // zero bytes, so that the payload never looks like a start code.
@@ -49,10 +48,12 @@ void skipProfileTierLevel(BitReader& bits, unsigned maxSubLayersMinus1) {
 
 }  // namespace
 
+bool isSpsUnit(ByteView nalUnit) { return !nalUnit.empty() && ((nalUnit.data[0] >> 1) & 0x3F) == spsNalType; }
+
 std::optional<PictureSize> spsFrameSize(ByteView nalUnit) {
     constexpr std::size_t nalHeaderBytes = 2;
     constexpr unsigned separateColourPlanes = 3;
-    if (nalUnit.size < nalHeaderBytes || nalTypeOf(nalUnit) != spsNalType) return std::nullopt;
+    if (nalUnit.size < nalHeaderBytes || !isSpsUnit(nalUnit)) return std::nullopt;
     const std::vector<std::uint8_t> payload =
         withoutEmulationPrevention({nalUnit.data + nalHeaderBytes, nalUnit.size - nalHeaderBytes});
     BitReader bits({payload.data(), payload.size()});
@@ -66,43 +67,4 @@ std::optional<PictureSize> spsFrameSize(ByteView nalUnit) {
     const std::uint32_t height = bits.unsignedGolomb();
     if (!bits.ok()) return std::nullopt;
     return PictureSize{width, height};
-}
-
-std::optional<HevcConfiguration> readHevcConfiguration(ByteView payload) {
-    constexpr std::size_t fixedFields = 21;  // version, profile, limits, chroma, depths, frame rate
-    ByteReader reader(payload);
-    reader.skip(fixedFields);
-    HevcConfiguration configuration;
-    configuration.nalLengthSize = (reader.u8() & 0x03) + 1;
-    const unsigned arrays = reader.u8();
-    for (unsigned array = 0; array < arrays && reader.ok(); ++array) {
-        reader.skip(1);  // completeness and NAL unit type; each unit's own header says the type
-        const unsigned units = reader.u16BigEndian();
-        for (unsigned unit = 0; unit < units && reader.ok(); ++unit) {
-            const ByteView nalUnit = reader.bytes(reader.u16BigEndian());
-            if (!reader.ok()) break;
-            if (nalTypeOf(nalUnit) != spsNalType) continue;
-            const std::optional<PictureSize> size = spsFrameSize(nalUnit);
-            if (!size) return std::nullopt;
-            configuration.frameSizes.push_back(*size);
-        }
-    }
-    if (!reader.ok()) return std::nullopt;
-    return configuration;
-}
-
-std::optional<std::vector<PictureSize>> spsFrameSizesIn(ByteView codedData, int nalLengthSize) {
-    ByteReader reader(codedData);
-    std::vector<PictureSize> sizes;
-    while (!reader.atEnd()) {
-        std::uint32_t length = 0;
-        for (int i = 0; i < nalLengthSize; ++i) length = (length << 8) | reader.u8();
-        const ByteView nalUnit = reader.bytes(length);
-        if (!reader.ok()) return std::nullopt;
-        if (nalTypeOf(nalUnit) != spsNalType) continue;
-        const std::optional<PictureSize> size = spsFrameSize(nalUnit);
-        if (!size) return std::nullopt;
-        sizes.push_back(*size);
-    }
-    return sizes;
 }
