@@ -215,6 +215,9 @@ std::vector<Seed> tiffSeeds() {
             d.bigEndian = n % 4 == 2;
             d.bigTiff = n % 5 == 3;
             d.bitsPerSample = colours != TiffColours::Palette && compression != TiffCompression::Jpeg && n % 2 ? 16 : 8;
+            // Grey in 12 bits, which the decoder reads itself, every other
+            // time in tiles.
+            if (colours == TiffColours::Grey && compression != TiffCompression::Jpeg && n % 3 != 0) d.bitsPerSample = 12;
             const int channels = tiffChannels(colours);
             for (int i = 0; i < d.width * d.height * channels; ++i) d.samples.push_back(std::uint8_t(i * 29));
             if (colours == TiffColours::Palette) {

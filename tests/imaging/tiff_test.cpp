@@ -98,6 +98,20 @@ TEST(TiffDecoder, EveryLayoutGivesItsPixels) {
         {"grey with alpha", TiffColours::GreyAlpha, 8, TiffCompression::Lzw, false, false, false, 1},
         {"palette", TiffColours::Palette, 8, TiffCompression::None, false, false, false, 0},
         {"palette lzw tiled", TiffColours::Palette, 8, TiffCompression::Lzw, true, false, false, 0},
+        // Uncompressed tiles, each as many bytes as a tile holds, which
+        // libtiff 4.5 refused when read through callbacks.
+        {"rgb tiled", TiffColours::Rgb, 8, TiffCompression::None, true, false, false, 0},
+        {"rgba tiled", TiffColours::Rgba, 8, TiffCompression::None, true, false, false, 1},
+        {"grey tiled", TiffColours::Grey, 8, TiffCompression::None, true, false, false, 0},
+        // 16-bit grey tiles cut by the edge, which libtiff's RGBA interface
+        // misplaces.
+        {"grey 16-bit tiled big-endian", TiffColours::Grey, 16, TiffCompression::None, true, true, false, 0},
+        {"grey 16-bit deflate tiled", TiffColours::Grey, 16, TiffCompression::Deflate, true, false, false, 0},
+        {"palette tiled", TiffColours::Palette, 8, TiffCompression::None, true, false, false, 0},
+        // 12-bit grey, which libtiff's RGBA interface does not take: scaled
+        // to 8 bits.
+        {"grey 12-bit", TiffColours::Grey, 12, TiffCompression::None, false, false, false, 0},
+        {"grey 12-bit lzw tiled", TiffColours::Grey, 12, TiffCompression::Lzw, true, true, false, 0},
     };
     for (const auto& c : cases) {
         TiffDescription d = patterned(c.colours);

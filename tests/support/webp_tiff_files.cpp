@@ -264,21 +264,31 @@ std::uint16_t compressionOf(TiffCompression compression) {
 
 // The samples of rows [top, top + rows) and columns [left, left + columns)
 // at the file's depth, zeros outside the picture, as one tile or strip.
+// A 12-bit sample holds the 8-bit value scaled to 4095, rounded.
+std::uint16_t twelveBitsOf(std::uint8_t value) { return static_cast<std::uint16_t>((value * 4095 + 127) / 255); }
+
 std::vector<std::uint8_t> block(const TiffDescription& d, int left, int top, int columns, int rows) {
     const int channels = tiffChannels(d.colours);
-    const int sampleBytes = d.bitsPerSample / 8;
-    std::vector<std::uint8_t> out(std::size_t(columns) * rows * channels * sampleBytes);
-    std::size_t at = 0;
+    // Each row starts on a byte: 12-bit samples are packed, first bit first.
+    const std::size_t rowBytes = (std::size_t(columns) * channels * d.bitsPerSample + 7) / 8;
+    std::vector<std::uint8_t> out(rowBytes * rows);
     for (int y = top; y < top + rows; ++y) {
+        std::uint8_t* row = &out[std::size_t(y - top) * rowBytes];
+        std::size_t bit = 0;
         for (int x = left; x < left + columns; ++x) {
-            for (int c = 0; c < channels; ++c, at += sampleBytes) {
+            for (int c = 0; c < channels; ++c, bit += std::size_t(d.bitsPerSample)) {
                 if (x >= d.width || y >= d.height) continue;
                 const std::uint8_t value = d.samples[(std::size_t(y) * d.width + x) * channels + c];
-                if (sampleBytes == 1) {
-                    out[at] = value;
-                } else {
+                if (d.bitsPerSample == 8) {
+                    row[bit / 8] = value;
+                } else if (d.bitsPerSample == 16) {
                     const std::uint16_t wide = static_cast<std::uint16_t>(value * 257);
-                    std::memcpy(&out[at], &wide, 2);  // the writer takes native order
+                    std::memcpy(&row[bit / 8], &wide, 2);  // the writer takes native order
+                } else {
+                    const std::uint16_t twelve = twelveBitsOf(value);
+                    for (int b = 0; b < 12; ++b) {
+                        if ((twelve >> (11 - b)) & 1) row[(bit + b) / 8] |= std::uint8_t(0x80 >> ((bit + b) % 8));
+                    }
                 }
             }
         }

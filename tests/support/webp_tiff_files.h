@@ -71,13 +71,14 @@ struct TiffDescription {
     int width = 16;
     int height = 16;
     TiffColours colours = TiffColours::Rgb;
-    int bitsPerSample = 8;  // 8 or 16; a palette takes 8
+    int bitsPerSample = 8;  // 8, 12 (packed) or 16; a palette takes 8
     TiffCompression compression = TiffCompression::None;
     bool tiled = false;      // 16 x 16 tiles, else strips of 3 rows
     bool bigEndian = false;  // "MM" instead of "II"
     bool bigTiff = false;
     // width x height x channels samples, top row first; 16-bit ones hold
-    // the 8-bit value times 257, so that both depths mean the same picture.
+    // the 8-bit value times 257, and 12-bit ones the value scaled to 4095,
+    // so that every depth means the same picture.
     std::vector<std::uint8_t> samples;
     // For a palette: 256 red, green, blue entries.
     std::vector<std::uint8_t> palette;

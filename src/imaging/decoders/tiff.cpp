@@ -2,7 +2,8 @@
 // the library reads (RGB, grey, palette, 1 to 16 bits a sample, strips or
 // tiles, LZW, Deflate, PackBits, JPEG and the others it was built with),
 // turned by its RGBA interface into 8-bit blue, green, red and straight
-// alpha, its rows as stored: the Orientation tag is left to the caller.
+// alpha, or read here for grey of the depths that interface leaves out;
+// its rows as stored: the Orientation tag is left to the caller.
 // The file is read from memory through callbacks that stay within the
 // data; the library's messages go nowhere, and its failures come back as
 // results.
@@ -64,8 +65,16 @@ int closeMemory(thandle_t) { return 0; }
 
 toff_t memorySize(thandle_t handle) { return static_cast<MemoryFile*>(handle)->data.size; }
 
-// No mapping: every read goes through readFromMemory.
-int refuseMap(thandle_t, void**, toff_t*) { return 0; }
+// The data is in memory already, so the library reads it in place, as it
+// reads a mapped file, within the size given here; it writes nothing to a
+// file opened for reading. (libtiff 4.5 reads tiles wrongly through the
+// read callback: it refuses every tile's byte count.)
+int mapMemory(thandle_t handle, void** base, toff_t* size) {
+    const MemoryFile& file = *static_cast<const MemoryFile*>(handle);
+    *base = const_cast<std::uint8_t*>(file.data.data);
+    *size = file.data.size;
+    return 1;
+}
 void unmapNothing(thandle_t, void*, toff_t) {}
 
 // Swallows a message; returning 1 keeps it from the global handlers too.
@@ -99,9 +108,9 @@ Tiff openTiff(MemoryFile& file) {
     TIFFOpenOptionsSetMaxSingleMemAlloc(options.get(), largestLibraryRequest);
     TIFFOpenOptionsSetErrorHandlerExtR(options.get(), dropMessage, nullptr);
     TIFFOpenOptionsSetWarningHandlerExtR(options.get(), dropMessage, nullptr);
-    // "r": read only; "m": no mapping.
-    return Tiff(TIFFClientOpenExt("memory", "rm", &file, readFromMemory, refuseWrite, seekInMemory, closeMemory,
-                                  memorySize, refuseMap, unmapNothing, options.get()));
+    // "r": read only, the data mapped in place.
+    return Tiff(TIFFClientOpenExt("memory", "r", &file, readFromMemory, refuseWrite, seekInMemory, closeMemory,
+                                  memorySize, mapMemory, unmapNothing, options.get()));
 }
 
 std::optional<PictureSize> firstPageSize(TIFF* tiff) {
@@ -168,6 +177,102 @@ void toStraightBgra(Bytes& pixels, bool premultiplied) {
     }
 }
 
+// A grey page of one unsigned sample a pixel, 2 to 16 bits deep, packed
+// first bit first (16-bit samples come in the machine's order).
+struct DeepGrey {
+    unsigned bits = 0;
+    bool whiteIsZero = false;
+};
+
+std::optional<DeepGrey> deepGreyOf(TIFF* tiff) {
+    std::uint16_t photometric = 0;
+    std::uint16_t samples = 1;
+    std::uint16_t bits = 1;
+    std::uint16_t format = SAMPLEFORMAT_UINT;
+    if (TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &photometric) != 1) return std::nullopt;
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &samples);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &bits);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLEFORMAT, &format);
+    const bool grey = photometric == PHOTOMETRIC_MINISBLACK || photometric == PHOTOMETRIC_MINISWHITE;
+    if (!grey || samples != 1 || bits < 2 || bits > 16 || format != SAMPLEFORMAT_UINT) return std::nullopt;
+    return DeepGrey{bits, photometric == PHOTOMETRIC_MINISWHITE};
+}
+
+// Whether libtiff's RGBA interface reads grey of this depth. It misplaces
+// the rows of a 16-bit tile cut by the picture's edge (libtiff 4.5 steps
+// over the rest of a tile's row in samples, not bytes), so tiled 16-bit
+// grey is read here too.
+bool readByTheRgbaInterface(const DeepGrey& grey, bool tiled) {
+    if (grey.bits == 16) return !tiled;
+    return grey.bits == 2 || grey.bits == 4 || grey.bits == 8;
+}
+
+// One sample of a row, as an 8-bit level: 16-bit samples keep their high
+// byte, as the RGBA interface does; other depths are scaled from their
+// largest value, as other viewers show them.
+std::uint8_t levelOf(const std::uint8_t* packed, std::uint32_t index, unsigned bits) {
+    if (bits == 16) {
+        std::uint16_t value = 0;
+        std::memcpy(&value, packed + std::size_t(index) * 2, sizeof value);
+        return static_cast<std::uint8_t>(value >> 8);
+    }
+    std::uint32_t value = 0;
+    const std::size_t first = std::size_t(index) * bits;
+    for (std::size_t bit = first; bit < first + bits; ++bit) {
+        value = (value << 1) | ((packed[bit / 8] >> (7 - bit % 8)) & 1);
+    }
+    const std::uint32_t largest = (1u << bits) - 1;
+    return static_cast<std::uint8_t>((value * 255 + largest / 2) / largest);
+}
+
+// The count samples of a packed row, into opaque grey pixels.
+void unpackGrey(const std::uint8_t* packed, const DeepGrey& grey, std::uint32_t count, std::uint8_t* pixels) {
+    for (std::uint32_t i = 0; i < count; ++i, pixels += bytesPerPixel) {
+        std::uint8_t level = levelOf(packed, i, grey.bits);
+        if (grey.whiteIsZero) level = static_cast<std::uint8_t>(255 - level);
+        pixels[0] = pixels[1] = pixels[2] = level;
+        pixels[3] = 255;
+    }
+}
+
+// A buffer of the library's strip or tile size, within the bound on what
+// the library itself may take.
+Bytes blockBuffer(tmsize_t size) {
+    if (size <= 0 || size > largestLibraryRequest || !memoryCanHold(std::size_t(size))) return {};
+    return Bytes::tryOfSize(std::size_t(size));
+}
+
+bool readGreyRows(TIFF* tiff, const DeepGrey& grey, std::uint32_t width, std::uint32_t height, Bytes& pixels) {
+    Bytes row = blockBuffer(TIFFScanlineSize(tiff));
+    if (row.empty() || std::uint64_t(row.size()) * 8 < std::uint64_t(width) * grey.bits) return false;
+    for (std::uint32_t y = 0; y < height; ++y) {
+        if (TIFFReadScanline(tiff, row.data(), y, 0) != 1) return false;
+        unpackGrey(row.data(), grey, width, pixels.data() + std::size_t(y) * width * bytesPerPixel);
+    }
+    return true;
+}
+
+bool readGreyTiles(TIFF* tiff, const DeepGrey& grey, std::uint32_t width, std::uint32_t height, Bytes& pixels) {
+    std::uint32_t tileWidth = 0;
+    std::uint32_t tileHeight = 0;
+    TIFFGetField(tiff, TIFFTAG_TILEWIDTH, &tileWidth);
+    TIFFGetField(tiff, TIFFTAG_TILELENGTH, &tileHeight);
+    Bytes tile = blockBuffer(TIFFTileSize(tiff));
+    const std::size_t tileRowBytes = (std::size_t(tileWidth) * grey.bits + 7) / 8;
+    if (tile.empty() || tileWidth == 0 || tileHeight == 0 || tile.size() < tileRowBytes * tileHeight) return false;
+    for (std::uint32_t top = 0; top < height; top += tileHeight) {
+        for (std::uint32_t left = 0; left < width; left += tileWidth) {
+            if (TIFFReadTile(tiff, tile.data(), left, top, 0, 0) < 0) return false;
+            const std::uint32_t columns = std::min(tileWidth, width - left);
+            for (std::uint32_t y = top; y < std::min(height, top + tileHeight); ++y) {
+                unpackGrey(tile.data() + std::size_t(y - top) * tileRowBytes, grey, columns,
+                           pixels.data() + (std::size_t(y) * width + left) * bytesPerPixel);
+            }
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 std::optional<PictureSize> readTiffSize(ByteView data) {
@@ -207,19 +312,28 @@ std::optional<Picture> decodeTiff(ByteView data) {
     const auto width = static_cast<std::uint32_t>(size->width);
     const auto height = static_cast<std::uint32_t>(size->height);
 
-    RgbaImage rgba;
-    if (!rgba.begin(tiff.get())) return std::nullopt;
-    // The pixels as stored: the orientation is turned where every
-    // picture's is, or kept when asked.
-    rgba.image().req_orientation = rgba.image().orientation;
     const std::size_t bytes = std::size_t(width) * height * bytesPerPixel;
     if (!memoryCanHold(bytes)) return std::nullopt;
     Bytes pixels = Bytes::tryOfSize(bytes);
     if (pixels.empty()) return std::nullopt;
-    // The buffer holds whole 32-bit pixels: malloc aligns it for them.
-    auto* raster = reinterpret_cast<std::uint32_t*>(pixels.data());
-    if (TIFFRGBAImageGet(&rgba.image(), raster, width, height) != 1) return std::nullopt;
-    toStraightBgra(pixels, givesPremultipliedColours(rgba.image()));
+    const std::optional<DeepGrey> grey = deepGreyOf(tiff.get());
+    const bool tiled = TIFFIsTiled(tiff.get()) != 0;
+    RgbaImage rgba;
+    if (grey && !readByTheRgbaInterface(*grey, tiled)) {
+        const bool read = tiled ? readGreyTiles(tiff.get(), *grey, width, height, pixels)
+                                : readGreyRows(tiff.get(), *grey, width, height, pixels);
+        if (!read) return std::nullopt;
+    } else if (rgba.begin(tiff.get())) {
+        // The pixels as stored: the orientation is turned where every
+        // picture's is, or kept when asked.
+        rgba.image().req_orientation = rgba.image().orientation;
+        // The buffer holds whole 32-bit pixels: malloc aligns it for them.
+        auto* raster = reinterpret_cast<std::uint32_t*>(pixels.data());
+        if (TIFFRGBAImageGet(&rgba.image(), raster, width, height) != 1) return std::nullopt;
+        toStraightBgra(pixels, givesPremultipliedColours(rgba.image()));
+    } else {
+        return std::nullopt;
+    }
 
     Picture picture;
     picture.kind = PictureKind::Tiff;
