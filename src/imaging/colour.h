@@ -22,12 +22,17 @@ enum class PixelLayout {
 
 struct ColourTransform;
 
+// Whether Little CMS reads the profile as one of grey.
+bool describesGrey(ByteView profile);
+
 class SrgbConversion {
 public:
     // A conversion from the profile; nothing when Little CMS cannot read the
-    // profile, when its colour space is not the layout's, or when it is sRGB
-    // already (its matrix and curves those of sRGB, within a fraction of an
-    // 8-bit step), so that the common case costs nothing and stays exact.
+    // profile, when its colour space is not the layout's (a grey profile
+    // serves blue, green and red, converting the pixels whose three are
+    // equal), or when it is sRGB already (its matrix and curves those of
+    // sRGB, or a grey one's curve sRGB's, within a fraction of an 8-bit
+    // step), so that the common case costs nothing and stays exact.
     static std::optional<SrgbConversion> fromProfile(ByteView profile, PixelLayout layout);
 
     // Copies share the conversion, which never changes once made.

@@ -126,6 +126,48 @@ TEST(ColourProfiles, WideGamutPicturesConvertToTheColoursLittleCmsGives) {
     }
 }
 
+// Grey pictures tagged with a grey profile convert as Little CMS takes them
+// to sRGB, a PNG's four bytes a pixel and a JPEG's three alike; one whose
+// profile has sRGB's curve stays as stored.
+TEST(ColourProfiles, GreyProfilesConvertGreyPictures) {
+    jpeg_png_files::PngDescription png;
+    png.width = 40;
+    png.height = 24;
+    png.colours = jpeg_png_files::PngColours::Grey;
+    png.samples = jpeg_png_files::patternSamples(40, 24, 1, 8);
+    jpeg_png_files::JpegDescription jpeg;
+    jpeg.width = 40;
+    jpeg.height = 24;
+    jpeg.colours = jpeg_png_files::JpegColours::Grey;
+    const struct {
+        const char* kind;
+        FileBytes (*tagged)(const FileBytes& profile, const jpeg_png_files::PngDescription&,
+                            const jpeg_png_files::JpegDescription&);
+        std::size_t bytesPerPixel;
+    } kinds[] = {
+        {"PNG", [](const FileBytes& profile, const jpeg_png_files::PngDescription& p,
+                   const jpeg_png_files::JpegDescription&) {
+             return metadata_files::withPngProfile(jpeg_png_files::writePng(p), profile);
+         }, 4},
+        {"JPEG", [](const FileBytes& profile, const jpeg_png_files::PngDescription&,
+                    const jpeg_png_files::JpegDescription& j) {
+             return metadata_files::withJpegProfile(jpeg_png_files::writeJpeg(j), profile);
+         }, 3},
+    };
+    const FileBytes linear = metadata_files::greyProfile(1.0);
+    for (const auto& kind : kinds) {
+        const FileBytes file = kind.tagged(linear, png, jpeg);
+        const std::vector<std::uint8_t> stored = pixelsOf(file, rawColours);
+        const std::vector<std::uint8_t> converted = pixelsOf(file);
+        std::vector<std::uint8_t> levels;
+        for (std::size_t i = 0; i < stored.size(); i += kind.bytesPerPixel) levels.push_back(stored[i]);
+        const std::vector<std::uint8_t> expected = metadata_files::lcmsGreyToSrgb(linear, levels);
+        EXPECT_LE(largestDifference(bgrOf(converted, kind.bytesPerPixel), expected), 1) << kind.kind;
+        EXPECT_NE(converted, stored) << kind.kind;
+        EXPECT_EQ(pixelsOf(kind.tagged(metadata_files::srgbGreyProfile(), png, jpeg)), stored) << kind.kind;
+    }
+}
+
 TEST(ColourProfiles, AStreamedJpegConvertsAsTheWholeDecode) {
     const FileBytes jpeg =
         metadata_files::withJpegProfile(plainJpeg(), metadata_files::rgbProfile(RgbSpace::DisplayP3));

@@ -194,6 +194,25 @@ FileBytes rgbProfile(RgbSpace space) {
     return profileBytes(profile);
 }
 
+FileBytes greyProfile(double gamma) {
+    cmsToneCurve* curve = cmsBuildGamma(nullptr, gamma);
+    cmsHPROFILE profile = cmsCreateGrayProfile(cmsD50_xyY(), curve);
+    cmsFreeToneCurve(curve);
+    return profileBytes(profile);
+}
+
+FileBytes srgbGreyProfile() {
+    const cmsFloat64Number srgbCurve[5] = {2.4, 1 / 1.055, 0.055 / 1.055, 1 / 12.92, 0.04045};
+    cmsToneCurve* curve = cmsBuildParametricToneCurve(nullptr, 4, srgbCurve);
+    cmsHPROFILE profile = cmsCreateGrayProfile(cmsD50_xyY(), curve);
+    cmsFreeToneCurve(curve);
+    return profileBytes(profile);
+}
+
+std::vector<std::uint8_t> lcmsGreyToSrgb(const FileBytes& profile, const std::vector<std::uint8_t>& levels) {
+    return transformed(profile, TYPE_GRAY_8, 1, levels);
+}
+
 FileBytes cmykProfile() {
     cmsHPROFILE profile = cmsCreateProfilePlaceholder(nullptr);
     cmsSetProfileVersion(profile, 4.3);

@@ -46,10 +46,15 @@ FileBytes withPngProfile(const FileBytes& png, const FileBytes& profile);
 enum class RgbSpace { Srgb, DisplayP3, AdobeRgb, UnevenGammas };
 FileBytes rgbProfile(RgbSpace space);
 FileBytes cmykProfile();
+// Grey profiles: a plain gamma curve, and sRGB's curve.
+FileBytes greyProfile(double gamma);
+FileBytes srgbGreyProfile();
 
 // What lcms2 makes of pixels (blue, green, red, or inverted CMYK as Adobe
 // JPEGs store it) through the profile into sRGB, perceptual intent.
 std::vector<std::uint8_t> lcmsBgrToSrgb(const FileBytes& profile, const std::vector<std::uint8_t>& bgr);
 std::vector<std::uint8_t> lcmsInvertedCmykToSrgb(const FileBytes& profile, const std::vector<std::uint8_t>& cmyk);
+// Grey levels through a grey profile into sRGB: blue, green, red a level.
+std::vector<std::uint8_t> lcmsGreyToSrgb(const FileBytes& profile, const std::vector<std::uint8_t>& levels);
 
 }  // namespace metadata_files

@@ -316,11 +316,12 @@ std::optional<SrgbConversion> pressConversion() {
 }
 
 // The conversion from the file's profile, for the colours the library
-// hands out; a grey file's profile, or one for other colours, is none. CMYK
-// without a profile it can use converts from the press profile instead.
+// hands out (a grey file's as blue, green and red alike); a profile for
+// other colours is none. CMYK without a profile it can use converts from
+// the press profile instead.
 std::optional<SrgbConversion> conversionOf(const jpeg_decompress_struct& decompressor, ByteView data) {
-    if (decompressor.jpeg_color_space == JCS_GRAYSCALE) return std::nullopt;
     const Bytes profile = embeddedProfile(data);
+    if (decompressor.jpeg_color_space == JCS_GRAYSCALE && !describesGrey(profile.view())) return std::nullopt;
     if (decompressor.out_color_space != JCS_CMYK) return SrgbConversion::fromProfile(profile.view(), PixelLayout::Bgr);
     std::optional<SrgbConversion> conversion = SrgbConversion::fromProfile(profile.view(), PixelLayout::InvertedCmyk);
     if (!conversion) conversion = pressConversion();
