@@ -135,6 +135,24 @@ TEST_F(HeifDecoder, HeicAndAvifGiveWhatLibheifDecodes) {
     }
 }
 
+// Deeper samples, with and without alpha, decode as libheif decodes them.
+// (libaom 3.6 stops on an assertion when asked for deep AV1 from planar
+// RGB, so only HEVC is written here.)
+TEST_F(HeifDecoder, DeepHeicGivesWhatLibheifDecodes) {
+    for (const Codec codec : {Codec::Hevc}) {
+        for (const int depth : {10, 12}) {
+            for (const bool withAlpha : {false, true}) {
+                HeifDescription description = describe(codec, webp_tiff_files::rgbaPattern(45, 31, withAlpha), withAlpha);
+                description.bitDepth = depth;
+                const FileBytes file = heif_files::writeHeif(description);
+                const std::optional<Picture> picture = decodeHeif(viewOf(file));
+                ASSERT_TRUE(picture) << nameOf(codec) << " " << depth << (withAlpha ? " with alpha" : "");
+                EXPECT_EQ(pixelsOf(*picture), libheifBgra(file)) << nameOf(codec) << " " << depth;
+            }
+        }
+    }
+}
+
 TEST_F(HeifDecoder, LosslessAvifGivesItsPixelsExactly) {
     for (const bool withAlpha : {false, true}) {
         HeifDescription description = describe(Codec::Av1, webp_tiff_files::rgbaPattern(37, 23, withAlpha), withAlpha);

@@ -73,18 +73,28 @@ Image interleavedImage(const RgbaPixels& pixels, bool withAlpha) {
 }
 
 // One plane a channel, as the identity matrix of lossless AV1 takes them.
-Image planarImage(const RgbaPixels& pixels, bool withAlpha) {
+// Samples deeper than 8 bits hold the 8-bit value scaled to their largest,
+// rounded, in two bytes of the machine's order.
+Image planarImage(const RgbaPixels& pixels, bool withAlpha, int depth) {
     heif_image* created = nullptr;
     check(heif_image_create(pixels.width, pixels.height, heif_colorspace_RGB, heif_chroma_444, &created), "image");
     Image image(created);
     const heif_channel channels[] = {heif_channel_R, heif_channel_G, heif_channel_B, heif_channel_Alpha};
+    const unsigned largest = (1u << depth) - 1;
     for (int c = 0; c < (withAlpha ? 4 : 3); ++c) {
-        check(heif_image_add_plane(image.get(), channels[c], pixels.width, pixels.height, 8), "plane");
+        check(heif_image_add_plane(image.get(), channels[c], pixels.width, pixels.height, depth), "plane");
         int stride = 0;
         std::uint8_t* rows = heif_image_get_plane(image.get(), channels[c], &stride);
         for (int y = 0; y < pixels.height; ++y) {
             for (int x = 0; x < pixels.width; ++x) {
-                rows[std::size_t(y) * stride + x] = pixels.samples[(std::size_t(y) * pixels.width + x) * 4 + c];
+                const std::uint8_t value = pixels.samples[(std::size_t(y) * pixels.width + x) * 4 + c];
+                std::uint8_t* to = rows + std::size_t(y) * stride;
+                if (depth == 8) {
+                    to[x] = value;
+                } else {
+                    const auto deep = static_cast<std::uint16_t>((value * largest + 127) / 255);
+                    std::memcpy(to + std::size_t(x) * 2, &deep, 2);
+                }
             }
         }
     }
@@ -149,8 +159,9 @@ bool canWrite(Codec codec) {
 FileBytes writeHeif(const HeifDescription& description) {
     const LibraryInUse library;
     const RgbaPixels pixels = description.premultiplied ? premultiplied(description.pixels) : description.pixels;
-    Image image = description.lossless ? planarImage(pixels, description.withAlpha)
-                                       : interleavedImage(pixels, description.withAlpha);
+    Image image = description.lossless || description.bitDepth != 8
+                      ? planarImage(pixels, description.withAlpha, description.bitDepth)
+                      : interleavedImage(pixels, description.withAlpha);
     if (description.premultiplied) heif_image_set_premultiplied_alpha(image.get(), 1);
     if (!description.profile.empty()) {
         check(heif_image_set_raw_color_profile(image.get(), "prof", description.profile.data(),

@@ -27,6 +27,9 @@ struct HeifDescription {
     // sample comes back as it was.
     bool lossless = false;
     int quality = 90;
+    // 8, 10 or 12 bits a sample, alpha's too (HEVC only: libaom 3.6 stops
+    // on an assertion for deep AV1 from planar RGB).
+    int bitDepth = 8;
     // An EXIF orientation number, written as the irot and imir boxes the
     // decode applies.
     int orientation = 1;
