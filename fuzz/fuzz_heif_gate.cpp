@@ -13,6 +13,7 @@
 
 #include "imaging/decoders/decoders.h"
 #include "imaging/decoders/heif_canvas.h"
+#include "imaging/decoders/heif_items.h"
 #include "imaging/decoders/hevc_decoder.h"
 
 namespace {
@@ -30,7 +31,8 @@ bool fitsEitherWay(std::int64_t width, std::int64_t height, PictureSize bound) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const ByteView file{data, size};
-    const std::optional<PictureSize> allowed = largestHeifCanvas(file);
+    const std::optional<HeifItems> items = readHeifItems(file);
+    const std::optional<PictureSize> allowed = items ? largestHeifCanvas(*items) : std::nullopt;
     const std::uint64_t framesBefore = hevcFramesBeyondTheirSps();
     const std::optional<Picture> picture = decodeHeif(file);
     if (hevcFramesBeyondTheirSps() != framesBefore) disagreement("libde265 made a frame its SPS did not allow");

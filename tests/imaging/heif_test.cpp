@@ -561,6 +561,46 @@ TEST_F(HeifDecoder, TheProgramsDecodersHoldFramesToTheLimitInForce) {
     }
 }
 
+// The most red stands above green in any pixel.
+int reddest(const Picture& picture) {
+    int most = 0;
+    for (std::size_t i = 0; i < picture.pixels.size(); i += 4) {
+        most = std::max(most, int(picture.pixels.data()[i + 2]) - int(picture.pixels.data()[i + 1]));
+    }
+    return most;
+}
+
+// A coded frame two rows taller than its ispe, as an encoder that sets no
+// conformance window leaves it: the two rows, red in a grey picture, are
+// cut from whichever side each turn and mirror takes them to, and the
+// picture has the ispe's size.
+TEST_F(HeifDecoder, RowsBeyondTheHeaderAreCutAfterTheTurn) {
+    RgbaPixels pixels = webp_tiff_files::rgbaPattern(78, 112, false);
+    for (std::size_t i = 0; i < pixels.samples.size(); i += 4) {
+        const bool extra = i / 4 >= std::size_t(78) * 110;
+        pixels.samples[i] = extra ? 255 : 128;
+        pixels.samples[i + 1] = pixels.samples[i + 2] = extra ? 0 : 128;
+    }
+    for (int orientation = 1; orientation <= 8; ++orientation) {
+        HeifDescription description = describe(Codec::Hevc, pixels, false);
+        description.orientation = orientation;
+        FileBytes file = heif_files::writeHeif(description);
+        const std::optional<Picture> whole = decodeHeif(viewOf(file));
+        ASSERT_TRUE(whole) << orientation;
+        ASSERT_GT(reddest(*whole), 200) << orientation;
+        for (const std::size_t extent : boxesOf(file, "ispe")) {
+            for (const std::size_t side : {extent + 4, extent + 8}) {
+                if (file[side + 3] == 112) file[side + 3] = 110;
+            }
+        }
+        const std::optional<Picture> cut = decodeHeif(viewOf(file));
+        ASSERT_TRUE(cut) << orientation;
+        EXPECT_EQ(cut->width * cut->height, 78 * 110) << orientation;
+        EXPECT_EQ(cut->width, whole->width == 112 ? 110 : 78) << orientation;
+        EXPECT_LT(reddest(*cut), 40) << orientation;
+    }
+}
+
 // The grid's canvas is held to its ispe. A 1 x 98 grid of one tile whose
 // descriptor asks for a 30256 x 12544 canvas and whose ispe says 13 x 19
 // had libheif fill and convert 380 million pixels: seconds and gigabytes.

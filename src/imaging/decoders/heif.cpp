@@ -22,6 +22,8 @@
 #include "imaging/decoders/decoders.h"
 #include "imaging/decoders/heif_canvas.h"
 #include "imaging/decoders/heif_frame_limit.h"
+#include "imaging/decoders/heif_frame_region.h"
+#include "imaging/decoders/heif_items.h"
 #include "imaging/decoders/hevc_decoder.h"
 #include "imaging/limits.h"
 #include "platform/memory.h"
@@ -134,20 +136,36 @@ std::uint8_t straightened(std::uint32_t colour, std::uint32_t alpha) {
     return static_cast<std::uint8_t>(std::min<std::uint32_t>(255, (colour * 255 + alpha / 2) / alpha));
 }
 
-// Copies the library's rows into the picture's buffer, red and blue
-// swapped, alpha made straight where the file stores it premultiplied.
-bool copyAsBgra(const heif_image* image, PictureSize size, bool premultiplied, Bytes& pixels) {
+// Where the primary image's picture lies in the decoded frame: all of it,
+// or, where the coded frame was larger than the picture by the codec's
+// rounding, the part the picture's header accounts for.
+std::optional<PictureRegion> pictureIn(const heif_image* image, PictureSize size, const HeifItems& items) {
+    const PictureSize frame{heif_image_get_width(image, heif_channel_interleaved),
+                            heif_image_get_height(image, heif_channel_interleaved)};
+    const PictureRegion whole{0, 0, static_cast<std::int32_t>(size.width), static_cast<std::int32_t>(size.height)};
+    if (frame.width == size.width && frame.height == size.height) return whole;
+    const auto primary = std::find_if(items.begin(), items.end(), [](const auto& item) { return item.second.primary; });
+    if (primary == items.end()) return std::nullopt;
+    return pictureInTurnedFrame(primary->second, frame, size);
+}
+
+// Copies the region of the library's rows into the picture's buffer, red
+// and blue swapped, alpha made straight where the file stores it
+// premultiplied.
+bool copyAsBgra(const heif_image* image, PictureRegion region, bool premultiplied, Bytes& pixels) {
     int stride = 0;
     const std::uint8_t* rows = heif_image_get_plane_readonly(image, heif_channel_interleaved, &stride);
-    const auto width = static_cast<std::size_t>(size.width);
-    if (rows == nullptr || heif_image_get_width(image, heif_channel_interleaved) != size.width ||
-        heif_image_get_height(image, heif_channel_interleaved) != size.height ||
-        static_cast<std::size_t>(std::max(stride, 0)) < width * bytesPerPixel) {
+    const auto width = static_cast<std::size_t>(region.width);
+    const auto right = static_cast<std::size_t>(region.left) + width;
+    if (rows == nullptr || heif_image_get_width(image, heif_channel_interleaved) < std::int64_t(right) ||
+        heif_image_get_height(image, heif_channel_interleaved) < std::int64_t(region.top) + region.height ||
+        static_cast<std::size_t>(std::max(stride, 0)) < right * bytesPerPixel) {
         return false;
     }
     std::uint8_t* to = pixels.data();
-    for (std::int64_t y = 0; y < size.height; ++y) {
-        const std::uint8_t* from = rows + static_cast<std::size_t>(y) * static_cast<std::size_t>(stride);
+    for (std::int64_t y = region.top; y < std::int64_t(region.top) + region.height; ++y) {
+        const std::uint8_t* from = rows + static_cast<std::size_t>(y) * static_cast<std::size_t>(stride) +
+                                   static_cast<std::size_t>(region.left) * bytesPerPixel;
         for (std::size_t x = 0; x < width; ++x, from += bytesPerPixel, to += bytesPerPixel) {
             const std::uint8_t alpha = from[3];
             to[0] = premultiplied ? straightened(from[2], alpha) : from[2];
@@ -185,7 +203,9 @@ Bytes heifProfile(ByteView data) {
 }
 
 std::optional<Picture> decodeHeif(ByteView data) {
-    const std::optional<PictureSize> canvas = largestHeifCanvas(data);
+    const std::optional<HeifItems> items = readHeifItems(data);
+    if (!items) return std::nullopt;
+    const std::optional<PictureSize> canvas = largestHeifCanvas(*items);
     if (!canvas || !memoryForDecodeOf(*canvas)) return std::nullopt;
     const std::optional<PrimaryImage> primary = openPrimaryImage(data);
     if (!primary) return std::nullopt;
@@ -199,8 +219,10 @@ std::optional<Picture> decodeHeif(ByteView data) {
 
     const HeifFrameLimit frameLimit(*canvas);
     const Image image = decodeRgba(handle);
+    if (!image) return std::nullopt;
+    const std::optional<PictureRegion> region = pictureIn(image.get(), size, *items);
     const bool premultiplied = heif_image_handle_is_premultiplied_alpha(handle) != 0;
-    if (!image || !copyAsBgra(image.get(), size, premultiplied, pixels)) return std::nullopt;
+    if (!region || !copyAsBgra(image.get(), *region, premultiplied, pixels)) return std::nullopt;
 
     Picture picture;
     picture.kind = PictureKind::Heif;

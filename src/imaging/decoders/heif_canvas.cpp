@@ -4,20 +4,12 @@
 #include <cstdint>
 
 #include "imaging/byte_reader.h"
-#include "imaging/decoders/heif_items.h"
 #include "imaging/limits.h"
 
 namespace {
 
-// HEVC codes a picture in whole coding blocks of at most 64 luma samples a
-// side, and AV1 in superblocks of up to 128, whose frames are coded at the
-// picture's own size: a coded frame is at most the picture's size rounded
-// up to a multiple of 64. An encoder never needs more; a larger frame is a
-// decoder's work and memory that the picture does not account for.
-constexpr std::int64_t largestCodingBlock = 64;
-
 std::int64_t roundedUpToBlock(std::int64_t side) {
-    return (side + largestCodingBlock - 1) / largestCodingBlock * largestCodingBlock;
+    return (side + largestHeifCodingBlock - 1) / largestHeifCodingBlock * largestHeifCodingBlock;
 }
 
 // Some writers (libheif 1.15 among them, for a picture it turns with
@@ -84,11 +76,9 @@ bool itemFits(const HeifItem& item) {
 
 }  // namespace
 
-std::optional<PictureSize> largestHeifCanvas(ByteView file) {
-    const std::optional<HeifItems> items = readHeifItems(file);
-    if (!items) return std::nullopt;
+std::optional<PictureSize> largestHeifCanvas(const HeifItems& items) {
     PictureSize largest;
-    for (const auto& [id, item] : *items) {
+    for (const auto& [id, item] : items) {
         if (!isImage(item)) continue;
         if (!itemFits(item)) return std::nullopt;
         largest.width = std::max(largest.width, roundedUpToBlock(item.extent->width));

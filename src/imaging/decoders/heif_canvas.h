@@ -1,8 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 
-#include "app/byte_view.h"
+#include "imaging/decoders/heif_items.h"
 #include "imaging/picture_size.h"
 
 // libheif 1.15 sizes a grid's or an overlay's canvas by its descriptor, and
@@ -19,6 +20,12 @@
 // block; a grid's or an overlay's canvas, in the one
 // extent of its data, no larger than its header size; the NAL units of an
 // HEVC item behind 4-byte lengths, the only ones libheif reads. Nothing
-// when an item breaks these rules or the boxes that say them cannot be
-// read (heif_items.h).
-std::optional<PictureSize> largestHeifCanvas(ByteView file);
+// when an item breaks these rules.
+std::optional<PictureSize> largestHeifCanvas(const HeifItems& items);
+
+// HEVC codes a picture in whole coding blocks of at most 64 luma samples a
+// side, and AV1 in superblocks of up to 128, whose frames are coded at the
+// picture's own size: a coded frame is at most the picture's size rounded
+// up to a multiple of this. An encoder never needs more; a larger frame is
+// a decoder's work and memory that the picture does not account for.
+inline constexpr std::int64_t largestHeifCodingBlock = 64;

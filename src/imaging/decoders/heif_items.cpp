@@ -190,8 +190,18 @@ bool readExtent(const Box& property, HeifItem& item) {
     return true;
 }
 
-// One item's properties: the ones this check needs, its ispe and its hvcC
-// boxes. Index 0 is no property, and libheif refuses one beyond the list.
+// irot's angle and imir's axis are the low bits of their one byte; clap's
+// crop is only noted.
+std::optional<HeifTransform> transformOf(const Box& property) {
+    const std::uint8_t low = property.payload.empty() ? 0 : property.payload.data[0];
+    if (property.is("irot")) return HeifTransform{HeifTransform::Kind::Rotation, low & 3u};
+    if (property.is("imir")) return HeifTransform{HeifTransform::Kind::Mirror, low & 1u};
+    if (property.is("clap")) return HeifTransform{HeifTransform::Kind::Crop, 0};
+    return std::nullopt;
+}
+
+// One item's properties: the ones this check needs, its ispe, its hvcC
+// boxes and its transformations. Index 0 is no property, and libheif refuses one beyond the list.
 bool readItemAssociations(ByteReader& reader, bool wideIndex, const std::vector<Box>& properties, HeifItem* item) {
     std::set<unsigned> given;
     const unsigned associations = reader.u8();
@@ -202,6 +212,7 @@ bool readItemAssociations(ByteReader& reader, bool wideIndex, const std::vector<
         const Box& property = properties[index - 1];
         if (property.is("hvcC")) item->hevcConfigurations.push_back(property.payload);
         if (property.is("ispe") && !readExtent(property, *item)) return false;
+        if (const std::optional<HeifTransform> transform = transformOf(property)) item->transforms.push_back(*transform);
     }
     return reader.ok();
 }
@@ -234,6 +245,15 @@ bool readItemProperties(ByteView iprp, HeifItems& items) {
     return ipma == children->end() || readAssociations(ipma->second, *properties, items);
 }
 
+// pitm: the primary item's number, 16 bits before version 1.
+void markPrimary(ByteView pitm, HeifItems& items) {
+    ByteReader reader(pitm);
+    const FullBox header = readFullBoxHeader(reader);
+    const std::uint32_t id = readItemId(reader, header.version >= 1);
+    const auto item = items.find(id);
+    if (reader.ok() && item != items.end()) item->second.primary = true;
+}
+
 }  // namespace
 
 std::optional<HeifItems> readHeifItems(ByteView file) {
@@ -253,5 +273,6 @@ std::optional<HeifItems> readHeifItems(ByteView file) {
     if (meta->count("iinf") != 0 && !readItemTypes(part("iinf"), items)) return std::nullopt;
     if (meta->count("iloc") != 0 && !readItemLocations(part("iloc"), file, part("idat"), items)) return std::nullopt;
     if (meta->count("iprp") != 0 && !readItemProperties(part("iprp"), items)) return std::nullopt;
+    if (meta->count("pitm") != 0) markPrimary(part("pitm"), items);
     return items;
 }

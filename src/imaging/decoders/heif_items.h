@@ -19,9 +19,17 @@
 // an item described twice in iinf or placed twice in iloc, an extent of
 // length 0 (the rest of the file to the standard, nothing to libheif), an
 // item given the same property twice, or two sizes.
+// A transformation an item's properties apply to its picture, in order.
+struct HeifTransform {
+    enum class Kind { Rotation, Mirror, Crop } kind;
+    unsigned value = 0;  // quarter turns anticlockwise; the mirror's axis (0 flips top to bottom, as libheif reads it)
+};
+
 struct HeifItem {
     std::string type;                      // from its infe box: hvc1, av01, grid, Exif...
+    bool primary = false;                  // named by pitm
     std::optional<PictureSize> extent;     // its ispe property, the size before any transformation
+    std::vector<HeifTransform> transforms;  // its irot, imir and clap properties, in order
     std::vector<ByteView> hevcConfigurations;  // the payloads of its hvcC properties
     // Its data, where iloc places it in the file or in the idat box, in order.
     std::vector<ByteView> dataExtents;
