@@ -46,6 +46,9 @@ FileBytes withPngProfile(const FileBytes& png, const FileBytes& profile);
 enum class RgbSpace { Srgb, DisplayP3, AdobeRgb, UnevenGammas };
 FileBytes rgbProfile(RgbSpace space);
 FileBytes cmykProfile();
+// A linear-light matrix-shaper whose matrix into sRGB is the diagonal
+// (red, green, blue): sRGB's colorants scaled, with straight-line curves.
+FileBytes scaledSrgbProfile(double red, double green, double blue);
 
 // What lcms2 makes of pixels (blue, green, red, or inverted CMYK as Adobe
 // JPEGs store it) through the profile into sRGB, perceptual intent.
