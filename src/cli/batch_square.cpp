@@ -124,7 +124,7 @@ std::optional<Raster> drawFromWholeFile(const std::string& source, OpenedFile& f
         return std::nullopt;
     }
     if (!exact) {
-        std::optional<Raster> scaled = drawScaledWebPSquare(data->view(), file.size, look);
+        std::optional<Raster> scaled = drawScaledWebPSquare(data->view(), look);
         if (scaled) return scaled;
     }
     return drawFittedSquare(data->view(), look);
