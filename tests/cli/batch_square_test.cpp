@@ -157,6 +157,32 @@ TEST_F(BatchSquare, AReducedDecodeReservesOnlyWhatItHolds) {
     }
 }
 
+// Each file reserves what its kind's decode holds: in a budget that the
+// still WebP's decode fits while another file holds a byte of it, an
+// animation of the same size, whose decode holds twice as much, waits for
+// that file to finish.
+TEST_F(BatchSquare, TheReservationFollowsTheDecodeOfTheFilesKind) {
+    const webp_tiff_files::RgbaPixels solid = webp_tiff_files::solidRgba(200, 200, 0x40, 0x80, 0xC0);
+    writeInput("still.webp", webp_tiff_files::writeLosslessWebP(solid));
+    writeInput("animated.webp", webp_tiff_files::writeAnimatedWebP({solid, solid}));
+    for (const bool animated : {false, true}) {
+        const std::string name = animated ? "animated.webp" : "still.webp";
+        MemoryBudget budget(500 * 1000);
+        std::optional<MemoryBudget::Reservation> other(budget.reserve(1));
+        std::atomic<bool> done{false};
+        PreparedSquare prepared;
+        std::thread worker([&] {
+            prepared = prepareSquare({input(name), output(name), {}, {}}, squaresOf(10), budget);
+            done = true;
+        });
+        while (!done && budget.waiting() == 0) std::this_thread::yield();
+        EXPECT_EQ(bool(done), !animated) << name;
+        other.reset();
+        worker.join();
+        EXPECT_EQ(prepared.outcome.kind, FileOutcome::Squared) << name;
+    }
+}
+
 // Smooth ramps with a grain of noise, which a lossless WebP keeps: about
 // two bytes a pixel.
 webp_tiff_files::RgbaPixels grainyRgba(int width, int height) {
