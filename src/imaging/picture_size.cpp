@@ -42,8 +42,8 @@ std::optional<PictureSize> readPictureSize(ByteView data) {
 // the picture holds its copy as well.
 std::uint32_t decodeBytesPerPixel(ByteView data) {
     switch (detectPictureKind(data)) {
-    // Streamed rows cost nothing a pixel; a turned progressive CMYK file
-    // holds its coefficients, its samples and the turned copy: 11.4.
+    // Streamed rows hold 0.2 a pixel, a turned file 6.0, a turned
+    // progressive CMYK file, the costliest, 11.4.
     case PictureKind::Jpeg: return 12;
     case PictureKind::Bmp: return 4;  // 3.0
     case PictureKind::Png: return 9;  // 8.0 turned, 4.1 upright
