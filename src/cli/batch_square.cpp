@@ -26,20 +26,14 @@ constexpr std::size_t signatureLength = 8;
 // and an icon's images may lie anywhere: such a file is read whole for it.
 constexpr std::size_t headerLength = 64 * 1024;
 
-// What a decode and its square may hold at once, at most: the decoded
-// pixels and the library's or the drawing's own copy of them (eight bytes
-// a pixel in all), the square and its stretch. A picture beyond the
-// decoders' limit is refused before anything is allocated.
-std::uint64_t drawingCost(const PictureSize& size, std::int32_t edge) {
+// What a decode and its square may hold at once, at most: what the decode
+// of its kind holds for each pixel, with the copies its drawing makes, and
+// the square and its stretch. A picture beyond the decoders' limit is
+// refused before anything is allocated.
+std::uint64_t drawingCost(const PictureSize& size, std::uint32_t bytesPerPixel, std::int32_t edge) {
     const std::uint64_t square = std::uint64_t(edge) * std::uint64_t(edge) * 8;
     if (!isAcceptedPictureSize(size.width, size.height)) return square;
-    return std::uint64_t(size.width) * std::uint64_t(size.height) * 8 + square;
-}
-
-// The file's bytes are held through a decode from the whole file as well.
-std::uint64_t squareCost(const PictureSize& size, std::int32_t edge, std::uint64_t fileBytes) {
-    const std::uint64_t drawing = drawingCost(size, edge);
-    return fileBytes > UINT64_MAX - drawing ? UINT64_MAX : drawing + fileBytes;
+    return std::uint64_t(size.width) * std::uint64_t(size.height) * bytesPerPixel + square;
 }
 
 FileOutcome failed(std::string reason) { return {FileOutcome::Failed, std::move(reason)}; }
@@ -84,7 +78,15 @@ struct OpenedFile {
     Bytes start;
     std::optional<Bytes> whole;  // when the start did not announce the size
     PictureSize size;
+    std::uint32_t decodeBytesPerPixel = 0;  // of its kind's decode
 };
+
+// The file's bytes are held through a decode from the whole file as well.
+std::uint64_t squareCost(const OpenedFile& file, std::int32_t edge) {
+    const std::uint64_t drawing = drawingCost(file.size, file.decodeBytesPerPixel, edge);
+    const std::uint64_t fileBytes = file.identity.size;
+    return fileBytes > UINT64_MAX - drawing ? UINT64_MAX : drawing + fileBytes;
+}
 
 // The memory a square takes, reserved until it is encoded.
 using HeldMemory = std::optional<MemoryBudget::Reservation>;
@@ -116,7 +118,7 @@ std::optional<Raster> drawFromWholeFile(const std::string& source, OpenedFile& f
     // What a reduced decode held is given back first: a worker that waits
     // for more while it holds some could wait for ever.
     held.reset();
-    held.emplace(budget.reserve(squareCost(file.size, look.edge, file.identity.size)));
+    held.emplace(budget.reserve(squareCost(file, look.edge)));
     std::optional<Bytes> data = std::move(file.whole);
     if (!data) data = readWholeFile(source.c_str());
     if (!data) {
@@ -124,7 +126,7 @@ std::optional<Raster> drawFromWholeFile(const std::string& source, OpenedFile& f
         return std::nullopt;
     }
     if (!exact) {
-        std::optional<Raster> scaled = drawScaledWebPSquare(data->view(), file.size, look);
+        std::optional<Raster> scaled = drawScaledWebPSquare(data->view(), look);
         if (scaled) return scaled;
     }
     return drawFittedSquare(data->view(), look);
@@ -167,6 +169,7 @@ PreparedSquare prepareWithoutCatching(const BatchItem& item, const BatchOptions&
     file.identity = *identity;
     file.start = std::move(*start);
     file.size = *size;
+    file.decodeBytesPerPixel = decodeBytesPerPixel(file.start.view());
     return squareOf(source, file, options, budget);
 }
 

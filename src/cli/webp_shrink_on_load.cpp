@@ -52,15 +52,16 @@ std::optional<WebPScaling> webpScaling(std::int32_t width, std::int32_t height, 
     return WebPScaling{region, scaledSide(region.width, target, drawn), scaledSide(region.height, target, drawn)};
 }
 
-std::optional<Raster> drawScaledWebPSquare(ByteView data, const PictureSize& announced, const SquareLook& look) {
+std::optional<Raster> drawScaledWebPSquare(ByteView data, const SquareLook& look) {
     if (detectPictureKind(data) != PictureKind::WebP) return std::nullopt;
-    if (!isAcceptedPictureSize(announced.width, announced.height)) return std::nullopt;
+    const std::optional<PictureSize> upright = readPictureSize(data);
+    if (!upright || !isAcceptedPictureSize(upright->width, upright->height)) return std::nullopt;
     const bool swaps = swapsSides(storedOrientation(data));
     // Kept as stored, a picture that its orientation turns is drawn at its
-    // stored size; the announced size is the upright one.
+    // stored size.
     const bool drawnAsStored = swaps && !look.decoding.upright;
-    const auto width = static_cast<std::int32_t>(drawnAsStored ? announced.height : announced.width);
-    const auto height = static_cast<std::int32_t>(drawnAsStored ? announced.width : announced.height);
+    const auto width = static_cast<std::int32_t>(drawnAsStored ? upright->height : upright->width);
+    const auto height = static_cast<std::int32_t>(drawnAsStored ? upright->width : upright->height);
     const std::optional<WebPScaling> scaling = webpScaling(width, height, look.edge, look.fit);
     if (!scaling) return std::nullopt;
     const WebPScaling stored = asStored(*scaling, swaps && look.decoding.upright);

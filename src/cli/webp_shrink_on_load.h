@@ -26,10 +26,12 @@ struct WebPScaling {
 // when that would not make the picture smaller: it is never enlarged.
 std::optional<WebPScaling> webpScaling(std::int32_t width, std::int32_t height, std::int32_t edge, Fit fit);
 
-// The square of the WebP in data, whose headers announce size (the upright
-// size), drawn from the scaled decode above, then turned upright and its
-// colours converted as the look's decoding asks; the scaling follows the
-// picture's upright sides when it is to be turned. Nothing when the data is
-// no still WebP, the picture is not large enough to be decoded smaller, or
-// the decode fails: the exact decode then makes the square.
-std::optional<Raster> drawScaledWebPSquare(ByteView data, const PictureSize& announced, const SquareLook& look);
+// The square of the WebP in data, the whole file, drawn from the scaled
+// decode above, then turned upright and its colours converted as the look's
+// decoding asks; the scaling follows the picture's upright sides when it is
+// to be turned. Its size and orientation are read from data itself: an
+// EXIF chunk follows the image data, beyond the start of a larger file
+// that announced the size. Nothing when the data is no still WebP, the
+// picture is not large enough to be decoded smaller, or the decode fails:
+// the exact decode then makes the square.
+std::optional<Raster> drawScaledWebPSquare(ByteView data, const SquareLook& look);

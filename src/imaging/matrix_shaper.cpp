@@ -75,7 +75,9 @@ bool isPlainMatrixShaper(cmsHPROFILE profile, cmsUInt32Number intent) {
 }
 
 // Linear light is at most one, so a row whose entries' sizes add up to less
-// than this keeps its sums, lifted above zero, within 32 bits.
+// than this sums to less than 6 in size. The lift above zero comes from the
+// row that reaches lowest, which may be another: a lifted sum stays below
+// 12 (12 x 2^28 in fixed point), within 32 bits unsigned though not signed.
 constexpr double largestRowSize = 6;
 
 bool fitsFixedPoint(const Matrix& matrix) {
@@ -87,6 +89,13 @@ bool fitsFixedPoint(const Matrix& matrix) {
 
 std::int32_t toFixed(double value, int fractionBits) {
     return static_cast<std::int32_t>(std::floor(value * double(std::int32_t(1) << fractionBits) + 0.5));
+}
+
+// A share lifted by the red channel's offset. A large entry's share and the
+// offset together can pass 2^31, so they add up in 64 bits and are kept
+// modulo 2^32: the shares of a pixel wrap back into a sum that fits.
+std::uint32_t shareOf(std::int32_t entry, std::int32_t linear, std::int32_t lift) {
+    return static_cast<std::uint32_t>(std::int64_t(entry) * linear + lift);
 }
 
 }  // namespace
@@ -137,9 +146,9 @@ std::optional<MatrixShaperToSrgb> MatrixShaperToSrgb::between(cmsHPROFILE source
         for (int level = 0; level < 256; ++level) {
             const double value = cmsEvalToneCurveFloat(curve, static_cast<cmsFloat32Number>(level / 255.0));
             const std::int32_t linear = toFixed(std::fmin(std::fmax(value, 0.0), 1.0), fractionBits);
-            conversion.shares_[channel][level] = Shares{std::uint32_t(toSrgb[0][channel] * linear + lift),
-                                                        std::uint32_t(toSrgb[1][channel] * linear + lift),
-                                                        std::uint32_t(toSrgb[2][channel] * linear + lift), 0};
+            conversion.shares_[channel][level] = Shares{shareOf(toSrgb[0][channel], linear, lift),
+                                                        shareOf(toSrgb[1][channel], linear, lift),
+                                                        shareOf(toSrgb[2][channel], linear, lift), 0};
         }
     }
     std::vector<std::uint8_t> srgbLevels(std::size_t(one) + 1);

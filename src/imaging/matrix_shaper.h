@@ -42,7 +42,8 @@ private:
     // green, blue and a lane left at zero, in one 16-byte vector, so that a
     // pixel's three sums take two vector additions. Unsigned, so that the
     // shift down is a logical one and the lanes index the fine table as
-    // they are: the shares wrap around, but each sum lies within 0 to 2^31.
+    // they are: the shares wrap around, but each sum lies within 0 and
+    // 12 x 2^28, below 2^32.
     // Aligned as its lanes, for the tables are not always on 16 bytes: the
     // 32-bit Windows heap and threads give 8 and 4. The tables are plain
     // arrays, as a template argument such as std::array's loses the

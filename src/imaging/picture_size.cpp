@@ -36,3 +36,27 @@ std::optional<PictureSize> readPictureSize(ByteView data) {
     if (size && swapsSides(storedOrientation(data))) std::swap(size->width, size->height);
     return size;
 }
+
+// Each kind's peak over the layouts that cost it most, as bench_decode_peak
+// measures it on pictures of 2000 x 1500, rounded up. A decode that turns
+// the picture holds its copy as well.
+std::uint32_t decodeBytesPerPixel(ByteView data) {
+    switch (detectPictureKind(data)) {
+    // Streamed rows hold 0.2 a pixel, a turned file 6.0, a turned
+    // progressive CMYK file, the costliest, 11.4.
+    case PictureKind::Jpeg: return 12;
+    case PictureKind::Bmp: return 4;  // 3.0
+    case PictureKind::Png: return 9;  // 8.0 turned, 4.1 upright
+    case PictureKind::Icon:
+    case PictureKind::Cursor: return 6;  // 5.2
+    case PictureKind::Gif: return 2;     // 1.0
+    case PictureKind::Pcx8:
+    case PictureKind::Pcx1: return 2;  // 1.1
+    // An animation of two frames: 16.1; a still lossless picture: 8.1.
+    case PictureKind::WebP: return isAnimatedWebP(data) ? 17 : 9;
+    case PictureKind::Tiff: return 9;   // 8.0 turned, 16 bits a sample
+    case PictureKind::Heif: return 13;  // 12.0 with alpha, 11.0 without
+    case PictureKind::None: break;
+    }
+    return 0;
+}

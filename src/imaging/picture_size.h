@@ -27,3 +27,10 @@ struct PictureRegion {
 // swapped for a picture its orientation turns a quarter. Nothing when the data is no picture or its headers
 // cannot be read; the decode would then fail as well.
 std::optional<PictureSize> readPictureSize(ByteView data);
+
+// The most bytes a pixel of the announced size that the decode of the
+// picture in data holds at once, with the copies that turning it upright,
+// converting its colours and drawing its square from it make: what a
+// caller reserves before the decode. Measured for each kind (by
+// bench_decode_peak) and rounded up; 0 when data is no picture.
+std::uint32_t decodeBytesPerPixel(ByteView data);

@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -20,6 +22,8 @@
 #include "refused_allocations.h"
 #include "support/bmp_icon_files.h"
 #include "support/jpeg_png_files.h"
+#include "support/metadata_files.h"
+#include "support/webp_tiff_files.h"
 
 namespace {
 
@@ -151,6 +155,88 @@ TEST_F(BatchSquare, AReducedDecodeReservesOnlyWhatItHolds) {
         worker.join();
         EXPECT_EQ(prepared.outcome.kind, FileOutcome::Squared);
     }
+}
+
+// Each file reserves what its kind's decode holds: in a budget that the
+// still WebP's decode fits while another file holds a byte of it, an
+// animation of the same size, whose decode holds twice as much, waits for
+// that file to finish.
+TEST_F(BatchSquare, TheReservationFollowsTheDecodeOfTheFilesKind) {
+    const webp_tiff_files::RgbaPixels solid = webp_tiff_files::solidRgba(200, 200, 0x40, 0x80, 0xC0);
+    writeInput("still.webp", webp_tiff_files::writeLosslessWebP(solid));
+    writeInput("animated.webp", webp_tiff_files::writeAnimatedWebP({solid, solid}));
+    for (const bool animated : {false, true}) {
+        const std::string name = animated ? "animated.webp" : "still.webp";
+        MemoryBudget budget(500 * 1000);
+        std::optional<MemoryBudget::Reservation> other(budget.reserve(1));
+        std::atomic<bool> done{false};
+        PreparedSquare prepared;
+        std::thread worker([&] {
+            prepared = prepareSquare({input(name), output(name), {}, {}}, squaresOf(10), budget);
+            done = true;
+        });
+        while (!done && budget.waiting() == 0) std::this_thread::yield();
+        EXPECT_EQ(bool(done), !animated) << name;
+        other.reset();
+        worker.join();
+        EXPECT_EQ(prepared.outcome.kind, FileOutcome::Squared) << name;
+    }
+}
+
+// Smooth ramps with a grain of noise, which a lossless WebP keeps: about
+// two bytes a pixel.
+webp_tiff_files::RgbaPixels grainyRgba(int width, int height) {
+    webp_tiff_files::RgbaPixels pixels{width, height, {}};
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            std::uint32_t hash = std::uint32_t(x) * 73856093u ^ std::uint32_t(y) * 19349663u;
+            hash = (hash ^ hash >> 13) * 0x5BD1E995u;
+            const auto grain = static_cast<std::uint8_t>((hash ^ hash >> 15) >> 27);
+            pixels.samples.insert(pixels.samples.end(), {std::uint8_t(x * 200 / width + grain),
+                                                         std::uint8_t(y * 200 / height + grain),
+                                                         std::uint8_t((x + y) % 200 + grain), 255});
+        }
+    }
+    return pixels;
+}
+
+// The mean squared difference of two squares' samples, as a PSNR.
+double psnrOf(const Picture& a, const Picture& b) {
+    double sum = 0;
+    for (std::size_t i = 0; i < a.pixels.size() && i < b.pixels.size(); ++i) {
+        const double d = double(a.pixels.data()[i]) - double(b.pixels.data()[i]);
+        sum += d * d;
+    }
+    const double mean = sum / double(a.pixels.size());
+    return mean == 0 ? 99 : 10 * std::log10(255.0 * 255.0 / mean);
+}
+
+// A WebP's EXIF chunk follows its image data, so a file larger than the
+// start its size is read from keeps its orientation beyond it. Turned a
+// quarter, it still takes the scaled decode, and comes out upright as the
+// exact decode draws it.
+TEST_F(BatchSquare, ALargeTurnedWebPTakesTheScaledDecodeUpright) {
+    const webp_tiff_files::FileBytes webp = webp_tiff_files::writeLosslessWebPWith(
+        grainyRgba(400, 300), {}, metadata_files::exifWithOrientation(6, false));
+    ASSERT_GT(webp.size(), 64u * 1024);
+    writeInput("turned.webp", webp);
+    std::unique_ptr<Picture> squares[2];
+    for (const bool exact : {false, true}) {
+        MemoryBudget budget(UINT64_MAX);
+        BatchOptions options = squaresOf(40);
+        options.exact = exact;
+        const PreparedSquare prepared =
+            prepareSquare({input("turned.webp"), output("turned.bmp"), {}, {}}, options, budget);
+        ASSERT_EQ(prepared.outcome.kind, FileOutcome::Squared);
+        squares[exact] = decodePicture(prepared.square.view());
+        ASSERT_TRUE(squares[exact]);
+    }
+    const Picture& scaled = *squares[0];
+    const Picture& whole = *squares[1];
+    ASSERT_EQ(scaled.pixels.size(), whole.pixels.size());
+    EXPECT_NE(std::memcmp(scaled.pixels.data(), whole.pixels.data(), whole.pixels.size()), 0)
+        << "the exact decode made the square";
+    EXPECT_GE(psnrOf(scaled, whole), 40);
 }
 
 }  // namespace

@@ -92,6 +92,27 @@ TEST(ColourProfiles, MatrixShapersConvertWithinOneLevelOfLittleCms) {
     }
 }
 
+// The largest matrices the tables take: a row of size near 6 whose red
+// share is lifted by another row's reach below zero, which together pass
+// 2^31. The colours far outside sRGB clip as Little CMS clips them.
+TEST(ColourProfiles, ExtremeMatricesConvertWithinOneLevelOfLittleCms) {
+    std::vector<std::uint8_t> ramp;
+    for (int level = 0; level < 256; ++level) {
+        const auto value = std::uint8_t(level);
+        ramp.insert(ramp.end(), {value, std::uint8_t(255 - level), value, std::uint8_t(level / 2), value, value});
+    }
+    const double diagonals[][3] = {{5.9, -5.9, 1}, {5.9, 1, -5.9}, {-5.9, 5.9, 1}};
+    for (const auto& diagonal : diagonals) {
+        const FileBytes profile = metadata_files::scaledSrgbProfile(diagonal[0], diagonal[1], diagonal[2]);
+        const std::optional<SrgbConversion> conversion = SrgbConversion::fromProfile(viewOf(profile), PixelLayout::Bgr);
+        ASSERT_TRUE(conversion) << diagonal[0] << " " << diagonal[1];
+        std::vector<std::uint8_t> converted(ramp.size());
+        conversion->convert(ramp.data(), converted.data(), ramp.size() / 3);
+        EXPECT_LE(largestDifference(converted, metadata_files::lcmsBgrToSrgb(profile, ramp)), 1)
+            << diagonal[0] << " " << diagonal[1];
+    }
+}
+
 TEST(ColourProfiles, WideGamutPicturesConvertToTheColoursLittleCmsGives) {
     for (const RgbSpace space : {RgbSpace::DisplayP3, RgbSpace::AdobeRgb}) {
         const FileBytes profile = metadata_files::rgbProfile(space);

@@ -15,6 +15,9 @@
 
 #include <gtest/gtest.h>
 #include <libheif/heif.h>
+#ifdef __SANITIZE_ADDRESS__
+#include <sanitizer/lsan_interface.h>
+#endif
 
 #include "app/working_state.h"
 #include "imaging/decoders/decoders.h"
@@ -84,6 +87,12 @@ bool isAvif(const FileBytes& file) {
 // blue, green, red, alpha: through libheif's libde265 or dav1d decoder, not
 // the program's.
 std::vector<std::uint8_t> libheifBgra(const FileBytes& file) {
+#ifdef __SANITIZE_ADDRESS__
+    // libheif 1.15's dav1d decoder may keep the data it handed dav1d when
+    // dav1d refuses it. What this reference decode allocates is left out
+    // of the leak check, which holds for the program's own decoder.
+    const __lsan::ScopedDisabler libheifsOwnLeaks;
+#endif
     heif_context* context = heif_context_alloc();
     heif_decoding_options* options = heif_decoding_options_alloc();
     options->decoder_id = isAvif(file) ? libheifsAv1Decoder : libheifsHevcDecoder;

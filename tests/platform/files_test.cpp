@@ -12,6 +12,7 @@
 #endif
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -303,7 +304,7 @@ TEST_F(FilesTest, ASaveOverADanglingLinkCreatesItsTarget) {
 
 // The system's umask, held up where it sets the mask to 0: a writer that
 // read the mask by setting it and setting it back would be caught between
-// its two calls, and another writer would read 0 there.
+// its two calls, and a file or folder made there would take no mask.
 extern "C" mode_t umask(mode_t mask) noexcept {
     const auto previous = static_cast<mode_t>(::syscall(SYS_umask, mask));
     if (mask == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -312,35 +313,63 @@ extern "C" mode_t umask(mode_t mask) noexcept {
 
 namespace {
 
-// Writers side by side, as a batch runs them, under the creation mask 022:
-// 0 when every new file came out as 0644 and the mask is still 022.
+// The modes of everything under folder that are not the mode given for
+// its kind, each counted.
+int wrongModesUnder(const fs::path& folder, mode_t fileMode, mode_t folderMode) {
+    int wrong = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        struct stat status {};
+        const bool read = ::stat(entry.path().c_str(), &status) == 0;
+        if (!read || (status.st_mode & 07777) != (S_ISDIR(status.st_mode) ? folderMode : fileMode)) ++wrong;
+    }
+    return wrong;
+}
+
+// Writers side by side, as a batch runs them, with others making folders
+// for their squares, under the creation mask 022; then one more file under
+// 077. 0 when every file came out as 0644 and every folder as 0755, the
+// last file as 0600, and the mask is as it was set.
 int writeSideBySideUnderMask022(const fs::path& folder) {
     constexpr int threads = 8;
     constexpr int filesEach = 64;
     ::umask(022);
+    std::atomic<int> foldersBegun{0};
     std::vector<std::thread> writers;
     for (int t = 0; t < threads; ++t) {
-        writers.emplace_back([&folder, t] {
+        writers.emplace_back([&folder, &foldersBegun, t] {
+            const bool makesFolders = t % 2 == 0;
+            // Files are written once folders are being made beside them.
+            if (!makesFolders) {
+                while (foldersBegun < threads / 2) std::this_thread::yield();
+            }
             for (int i = 0; i < filesEach; ++i) {
-                const fs::path file = folder / (std::to_string(t) + "-" + std::to_string(i) + ".bmp");
-                replaceFileAtomically(file.u8string().c_str(), viewOf("square"));
+                const std::string name = std::to_string(t) + "-" + std::to_string(i);
+                if (makesFolders) {
+                    std::error_code error;
+                    fs::create_directories(folder / name / "squares", error);
+                    if (i == 0) ++foldersBegun;
+                } else {
+                    replaceFileAtomically((folder / (name + ".bmp")).u8string().c_str(), viewOf("square"));
+                }
             }
         });
     }
     for (std::thread& writer : writers) writer.join();
-    int wrongModes = 0;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        struct stat status {};
-        if (::stat(entry.path().c_str(), &status) != 0 || (status.st_mode & 07777) != 0644) ++wrongModes;
-    }
+    const int wrongModes = wrongModesUnder(folder, 0644, 0755);
+    ::umask(077);
+    const fs::path last = folder / "under-077.bmp";
+    replaceFileAtomically(last.u8string().c_str(), viewOf("square"));
+    struct stat status {};
+    const bool lastRight = ::stat(last.c_str(), &status) == 0 && (status.st_mode & 07777) == 0600;
     const mode_t maskAfter = ::umask(022);
-    std::fprintf(stderr, "%d of %d files with another mode than 0644; mask after %03o\n", wrongModes,
-                 threads * filesEach, static_cast<unsigned>(maskAfter));
-    return wrongModes == 0 && maskAfter == 022 ? 0 : 1;
+    std::fprintf(stderr, "%d of %d files and folders with another mode than 0644 or 0755; %s; mask after %03o\n",
+                 wrongModes, threads / 2 * filesEach * 3, lastRight ? "0600 under 077" : "not 0600 under 077",
+                 static_cast<unsigned>(maskAfter));
+    return wrongModes == 0 && lastRight && maskAfter == 077 ? 0 : 1;
 }
 
-// The mask is read once in a process, so the writes run in a fresh one.
-TEST_F(FilesTest, WritersSideBySideAllTakeTheCreationMask) {
+// The mask belongs to the whole process, so the writes run in a fresh one.
+TEST_F(FilesTest, WritersAndFolderMakersSideBySideAllTakeTheCreationMask) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {

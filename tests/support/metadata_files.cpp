@@ -213,6 +213,24 @@ std::vector<std::uint8_t> lcmsGreyToSrgb(const FileBytes& profile, const std::ve
     return transformed(profile, TYPE_GRAY_8, 1, levels);
 }
 
+FileBytes scaledSrgbProfile(double red, double green, double blue) {
+    cmsHPROFILE profile = cmsCreate_sRGBProfile();
+    const cmsTagSignature colorants[3] = {cmsSigRedColorantTag, cmsSigGreenColorantTag, cmsSigBlueColorantTag};
+    const cmsTagSignature curves[3] = {cmsSigRedTRCTag, cmsSigGreenTRCTag, cmsSigBlueTRCTag};
+    const double scales[3] = {red, green, blue};
+    cmsToneCurve* straight = cmsBuildGamma(nullptr, 1.0);
+    for (int i = 0; i < 3; ++i) {
+        cmsCIEXYZ colorant = *static_cast<const cmsCIEXYZ*>(cmsReadTag(profile, colorants[i]));
+        colorant.X *= scales[i];
+        colorant.Y *= scales[i];
+        colorant.Z *= scales[i];
+        cmsWriteTag(profile, colorants[i], &colorant);
+        cmsWriteTag(profile, curves[i], straight);
+    }
+    cmsFreeToneCurve(straight);
+    return profileBytes(profile);
+}
+
 FileBytes cmykProfile() {
     cmsHPROFILE profile = cmsCreateProfilePlaceholder(nullptr);
     cmsSetProfileVersion(profile, 4.3);

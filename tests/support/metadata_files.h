@@ -49,6 +49,9 @@ FileBytes cmykProfile();
 // Grey profiles: a plain gamma curve, and sRGB's curve.
 FileBytes greyProfile(double gamma);
 FileBytes srgbGreyProfile();
+// A linear-light matrix-shaper whose matrix into sRGB is the diagonal
+// (red, green, blue): sRGB's colorants scaled, with straight-line curves.
+FileBytes scaledSrgbProfile(double red, double green, double blue);
 
 // What lcms2 makes of pixels (blue, green, red, or inverted CMYK as Adobe
 // JPEGs store it) through the profile into sRGB, perceptual intent.

@@ -4,8 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -118,16 +120,23 @@ std::optional<std::string> pathBehindLinks(const char* path) {
     return std::nullopt;
 }
 
-// The process's file creation mask. The system reads it only by setting
-// it, so it is read once, by the first writer, and never set again: two
-// threads that each set it to 0 and back could leave 0 for good.
-mode_t fileCreationMask() {
-    static const mode_t mask = [] {
-        const mode_t current = ::umask(0);
-        ::umask(current);
-        return current;
-    }();
-    return mask;
+// Creates a new, empty temporary file in folder, open for writing, under
+// a name its own (this process's id and a number no other of its writers
+// takes); its name goes to name. A new file is created as 0666, an
+// existing one's copy as 0600 until it takes that file's mode: the system
+// applies the creation mask and any default ACL of the folder to them, as
+// to every file made while other writers run.
+FileDescriptor createTemporaryIn(const std::string& folder, mode_t mode, std::string& name) {
+    static std::atomic<std::uint64_t> numbers{0};
+    const std::string prefix = folder + "/.squarepic-" + std::to_string(::getpid()) + "-";
+    // A name left by an earlier process of the same id is tried again with
+    // the next number.
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        name = prefix + std::to_string(numbers++);
+        FileDescriptor fd(::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
+        if (fd.valid() || errno != EEXIST) return fd;
+    }
+    return FileDescriptor(-1);
 }
 
 // A regular file read through its descriptor.
@@ -205,13 +214,13 @@ bool replaceFileAtomically(const char* path, ByteView data) {
     const bool readOnly = (status.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0;
     if (exists && (!S_ISREG(status.st_mode) || readOnly)) return false;
 
-    std::string temporary = folderOf(target) + "/.squarepic-XXXXXX";
-    FileDescriptor fd(::mkostemp(temporary.data(), O_CLOEXEC));
+    std::string temporary;
+    FileDescriptor fd = createTemporaryIn(folderOf(target), exists ? 0600 : 0666, temporary);
     if (!fd.valid()) return false;
-    // A replaced file keeps its permissions; a new one gets the usual ones.
-    const mode_t mode = exists ? (status.st_mode & 07777) : static_cast<mode_t>(0666 & ~fileCreationMask());
-    const bool written = ::fchmod(fd.get(), mode) == 0 && writeFully(fd.get(), data.data, data.size) &&
-                         ::fsync(fd.get()) == 0 && fd.close();
+    // A replaced file keeps its permissions; a new one has those the system
+    // gave it.
+    const bool moded = !exists || ::fchmod(fd.get(), status.st_mode & 07777) == 0;
+    const bool written = moded && writeFully(fd.get(), data.data, data.size) && ::fsync(fd.get()) == 0 && fd.close();
     if (!written || ::rename(temporary.c_str(), target.c_str()) != 0) {
         ::unlink(temporary.c_str());
         return false;
