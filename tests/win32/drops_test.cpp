@@ -23,13 +23,7 @@ POINT onScreen(HWND window, int x, int y) {
     return point;
 }
 
-class WindowDrops : public WindowTest {
-protected:
-    std::uint32_t previewColour(int x, int y) const { return screenColourAt(controls().preview, x, y); }
-    bool previewShows(std::uint32_t colour, int x = previewMiddle, int y = previewMiddle) const {
-        return waitUntil([&] { return previewColour(x, y) == colour; });
-    }
-};
+using WindowDrops = WindowTest;
 
 // Within a few levels in each channel, as lossy coding leaves a colour.
 bool nearColour(std::uint32_t rgb, std::uint32_t expected) {
@@ -131,20 +125,15 @@ TEST_F(WindowDrops, DroppedAnimatedWebPPlaysItsFrames) {
     EXPECT_EQ(previewColour(previewMiddle + 10, previewMiddle), previewGreen);
 }
 
-// HEIC and AVIF files made on the build machine, whose libheif has
-// encoders (this one's has none), in the folder SQUAREPIC_HEIF_FIXTURES
-// names: each 45 x 31 picture shows at its own size in the middle.
+// HEIC and AVIF files made on the build machine: each 45 x 31 picture
+// shows at its own size in the middle.
 TEST_F(WindowDrops, DroppedHeicAndAvifShow) {
-    const wchar_t* fixtures = ::_wgetenv(L"SQUAREPIC_HEIF_FIXTURES");
-    if (fixtures == nullptr) GTEST_SKIP() << "SQUAREPIC_HEIF_FIXTURES names no folder";
     for (const wchar_t* name : {L"pattern.heic", L"pattern.avif"}) {
         SCOPED_TRACE(testing::Message() << name);
-        expectRefused(dropOnPreview({std::wstring(fixtures) + L"\\" + name}));
-        EXPECT_TRUE(waitUntil([&] { return previewColour(previewMiddle, previewMiddle) != previewGreen; }));
-        for (const POINT outside : {POINT{previewMiddle - 30, previewMiddle}, POINT{previewMiddle + 30, previewMiddle},
-                                    POINT{previewMiddle, previewMiddle - 22}, POINT{previewMiddle, previewMiddle + 22}}) {
-            EXPECT_EQ(previewColour(outside.x, outside.y), previewGreen);
-        }
+        const std::wstring path = heifFixture(name);
+        if (path.empty()) GTEST_SKIP() << "SQUAREPIC_HEIF_FIXTURES names no folder";
+        expectRefused(dropOnPreview({path}));
+        EXPECT_TRUE(previewShowsPictureOf(45, 31));
         expectRefused(dropOnPreview({folder.write(L"clear.bmp", solidBitmap(2, 2, previewGreen))}));
         ASSERT_TRUE(previewShows(previewGreen));
     }

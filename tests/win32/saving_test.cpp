@@ -60,21 +60,11 @@ class WindowSaving : public WindowTest {
 protected:
     void dropSource() { dropOnPreview({folder.write(L"source.bmp", solidBitmap(30, 20, sourceColour))}); }
 
-    // Presses the button and waits for the save dialog it opens.
-    HWND openSaveDialog(HWND button) {
-        clickButton(button);
-        return waitForDialog(program.processId());
-    }
-
     // Answers the dialog's question whether to replace the file with yes.
     static void confirmReplace(HWND saveDialog) {
         HWND question = waitForOwnedDialog(saveDialog);
         ASSERT_NE(question, nullptr);
         pressDialogButton(question, IDYES);
-    }
-
-    bool statusReads(const std::wstring& text) {
-        return waitUntil([&] { return windowText(controls().statusLabel) == text; });
     }
 };
 

@@ -1,5 +1,7 @@
 #include "screenshot.h"
 
+#include <cstdlib>
+
 #include "imaging/bitmap_file.h"
 
 namespace {
@@ -54,4 +56,9 @@ bool saveScreenshot(HWND window, const std::wstring& path) {
     const bool wrote = ::WriteFile(handle, file.data(), static_cast<DWORD>(file.size()), &written, nullptr) &&
                        written == file.size();
     return ::CloseHandle(handle) && wrote;
+}
+
+bool saveScreenshotWhereAsked(HWND window) {
+    const wchar_t* path = ::_wgetenv(L"SQUAREPIC_SCREENSHOT");
+    return path == nullptr || saveScreenshot(window, path);
 }

@@ -17,3 +17,7 @@ std::optional<Raster> screenPixelsOf(HWND window);
 // Writes what the screen shows of the window, frame included, as a 24-bit
 // bitmap file, for a person to look at; false when it cannot.
 bool saveScreenshot(HWND window, const std::wstring& path);
+
+// Saves a screenshot of the window into the file that SQUAREPIC_SCREENSHOT
+// names, when it names one; false when it names one that cannot be written.
+bool saveScreenshotWhereAsked(HWND window);

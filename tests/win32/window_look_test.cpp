@@ -2,13 +2,11 @@
 // the slider whole in its label, and the green preview painted. With SQUAREPIC_SCREENSHOT naming a file, a screenshot of
 // it goes there for a person to look at.
 
-#include <algorithm>
-#include <cstdlib>
 #include <iterator>
-#include <optional>
 #include <string>
 #include <vector>
 
+#include "hint_label.h"
 #include "screenshot.h"
 #include "window_input.h"
 #include "window_test.h"
@@ -72,62 +70,7 @@ TEST(ProgramFile, CarriesItsVersionResource) {
     EXPECT_EQ(versionText(resource, L"LegalCopyright").rfind(L"Copyright", 0), 0u);
 }
 
-constexpr wchar_t hintText[] = L"可以直接拖入图片调整大小。\r\n最大到尺寸到420";
-constexpr std::uint32_t hintColour = 0xFF5080;  // RGB(255, 80, 128)
-
-// The distance from one line of the default GUI font to the next, as
-// DrawText wraps it.
-int guiFontLineHeight() {
-    HDC screen = ::GetDC(nullptr);
-    HGDIOBJ old = ::SelectObject(screen, ::GetStockObject(DEFAULT_GUI_FONT));
-    TEXTMETRICW metrics{};
-    const bool measured = ::GetTextMetricsW(screen, &metrics);
-    ::SelectObject(screen, old);
-    ::ReleaseDC(nullptr, screen);
-    return measured ? static_cast<int>(metrics.tmHeight) : 0;
-}
-
-// Whether any pixel in the rows from top up to bottom (exclusive) has the
-// colour.
-bool rowsHold(const Raster& pixels, int top, int bottom, std::uint32_t colour) {
-    for (int y = std::max(top, 0); y < std::min(bottom, pixels.height()); ++y) {
-        for (int x = 0; x < pixels.width(); ++x) {
-            if (pixels.pixel(x, y) == colour) return true;
-        }
-    }
-    return false;
-}
-
-bool columnIsAll(const Raster& pixels, int x, std::uint32_t colour) {
-    for (int y = 0; y < pixels.height(); ++y) {
-        if (pixels.pixel(x, y) != colour) return false;
-    }
-    return true;
-}
-
-// The hint reads whole: three lines, one line height apart, all inside the
-// label's 40 pixels, each showing ink of the label's colour, nothing below
-// them, and nothing cut off at the label's right edge.
-TEST_F(WindowLook, ShowsTheWholeHintInThreeLinesInsideItsLabel) {
-    HWND hint = ::FindWindowExW(program.main(), nullptr, nullptr, hintText);
-    ASSERT_NE(hint, nullptr);
-    const int lineHeight = guiFontLineHeight();
-    ASSERT_GT(lineHeight, 0);
-    EXPECT_LE(3 * lineHeight, 40);
-    std::optional<Raster> pixels;
-    EXPECT_TRUE(waitUntil([&] {
-        pixels = screenPixelsOf(hint);
-        return pixels && rowsHold(*pixels, 0, lineHeight, hintColour);
-    }));
-    ASSERT_TRUE(pixels);
-    ASSERT_EQ(pixels->width(), 112);
-    ASSERT_EQ(pixels->height(), 40);
-    for (int line = 1; line < 3; ++line) {
-        EXPECT_TRUE(rowsHold(*pixels, line * lineHeight, (line + 1) * lineHeight, hintColour)) << "line " << line;
-    }
-    EXPECT_FALSE(rowsHold(*pixels, 3 * lineHeight, pixels->height(), hintColour));
-    EXPECT_TRUE(columnIsAll(*pixels, pixels->width() - 1, pixelFromColour(::GetSysColor(COLOR_BTNFACE))));
-}
+TEST_F(WindowLook, ShowsTheWholeHintInThreeLinesInsideItsLabel) { EXPECT_TRUE(showsTheWholeHint(program.main())); }
 
 TEST_F(WindowLook, ShowsItsTextsAndTheGreenPreview) {
     const wchar_t* const texts[] = {
@@ -139,9 +82,7 @@ TEST_F(WindowLook, ShowsItsTextsAndTheGreenPreview) {
         EXPECT_TRUE(waitUntil([&] { return screenColourAt(controls().preview, point.x, point.y) == previewGreen; }))
             << point.x << ", " << point.y;
     }
-    if (const wchar_t* path = ::_wgetenv(L"SQUAREPIC_SCREENSHOT")) {
-        EXPECT_TRUE(saveScreenshot(program.main(), path));
-    }
+    EXPECT_TRUE(saveScreenshotWhereAsked(program.main()));
 }
 
 }  // namespace
