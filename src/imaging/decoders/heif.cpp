@@ -18,6 +18,7 @@
 #include "imaging/decoders/av1_decoder.h"
 #include "imaging/decoders/decoders.h"
 #include "imaging/decoders/heif_canvas.h"
+#include "imaging/decoders/heif_limits.h"
 #include "imaging/limits.h"
 #include "platform/memory.h"
 
@@ -77,6 +78,7 @@ std::optional<PrimaryImage> openPrimaryImage(ByteView data) {
     Context context(heif_context_alloc());
     if (!context) return std::nullopt;
     heif_context_set_maximum_image_size_limit(context.get(), static_cast<int>(largestSide));
+    applyHeifSecurityLimits(context.get());
     if (heif_context_read_from_memory_without_copy(context.get(), data.data, data.size, nullptr).code !=
         heif_error_Ok) {
         return std::nullopt;
