@@ -11,9 +11,9 @@ set(CMAKE_RC_COMPILER ${triple}-windres)
 # One self-contained program: libgcc, libstdc++ and winpthread linked in.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 
-# The cross-built libraries (libjpeg-turbo, libpng, GoogleTest) are reached
-# through build-win-deps/, which scripts/install-windows-deps links to the
-# machine's cache, unless SQUAREPIC_WIN_DEPS names another folder.
+# The cross-built libraries (scripts/build-windows-libs) are reached through
+# build-win-deps/, which scripts/install-windows-deps links to the machine's
+# cache, unless SQUAREPIC_WIN_DEPS names another folder.
 if(DEFINED ENV{SQUAREPIC_WIN_DEPS})
   set(dependencies "$ENV{SQUAREPIC_WIN_DEPS}/${CMAKE_SYSTEM_PROCESSOR}")
 else()
@@ -25,6 +25,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+# pkg-config sees their .pc files alone, never the host's.
+set(ENV{PKG_CONFIG_LIBDIR} "${dependencies}/lib/pkgconfig")
 
 # zlib's import library sits beside the static one; the static one is meant.
 set(ZLIB_LIBRARY /usr/${triple}/lib/libz.a CACHE FILEPATH "static zlib")

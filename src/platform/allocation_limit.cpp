@@ -14,10 +14,11 @@ constexpr std::uint64_t largestConfiguredRequest = SQUAREPIC_LARGEST_REQUEST_BYT
 
 }  // namespace
 
-bool memoryCanHold(std::size_t bytes) {
+std::uint64_t largestRequestBytes() {
     // Half of the machine: one request must leave room for the rest of the
     // program and for the other buffers of the same drawing.
     const std::uint64_t half = physicalMemoryBytes() / 2;
-    const std::uint64_t largest = half < largestConfiguredRequest ? half : largestConfiguredRequest;
-    return static_cast<std::uint64_t>(bytes) <= largest;
+    return half < largestConfiguredRequest ? half : largestConfiguredRequest;
 }
+
+bool memoryCanHold(std::size_t bytes) { return static_cast<std::uint64_t>(bytes) <= largestRequestBytes(); }

@@ -7,10 +7,14 @@
 // not say, so that nothing is refused on its account.
 std::uint64_t physicalMemoryBytes();
 
+// The largest buffer that may be asked for at all: half of the machine's
+// memory, or the build's own ceiling where it sets a lower one. One
+// portable rule over physicalMemoryBytes, for every platform.
+std::uint64_t largestRequestBytes();
+
 // Whether a buffer of this many bytes may be asked for at all. Refuses what
 // the machine's memory cannot hold, so that a huge picture or surface fails
-// as a result instead of getting the process killed later. One portable
-// rule over physicalMemoryBytes, for every platform.
+// as a result instead of getting the process killed later.
 bool memoryCanHold(std::size_t bytes);
 
 // Asks the system to back a large, freshly allocated block with huge pages,

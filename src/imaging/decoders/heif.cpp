@@ -24,6 +24,7 @@
 #include "imaging/decoders/heif_frame_limit.h"
 #include "imaging/decoders/heif_frame_region.h"
 #include "imaging/decoders/heif_items.h"
+#include "imaging/decoders/heif_limits.h"
 #include "imaging/decoders/hevc_decoder.h"
 #include "imaging/limits.h"
 #include "platform/memory.h"
@@ -86,6 +87,7 @@ std::optional<PrimaryImage> openPrimaryImage(ByteView data) {
     Context context(heif_context_alloc());
     if (!context) return std::nullopt;
     heif_context_set_maximum_image_size_limit(context.get(), static_cast<int>(largestSide));
+    applyHeifSecurityLimits(context.get());
     // A grid's tiles decode on the calling thread, one after another, where
     // the decode's frame limit is in force; libheif's own tile threads would
     // not see it.
