@@ -240,7 +240,9 @@ std::vector<Seed> gridSeeds() {
     const std::optional<HevcTile> tile = hevcTileOf(heif_files::writeHeif(single));
     if (!tile) return {};
     const GridParts honest = gridParts(*tile, {1, 1, {64, 48}, {64, 48}});
-    std::vector<Seed> seeds = {{"heif", "grid", fileOf(honest)}};
+    GridParts apart = honest;
+    apart.associationsApart = true;
+    std::vector<Seed> seeds = {{"heif", "grid", fileOf(honest)}, {"heif", "grid-ipma-apart", fileOf(apart)}};
     int number = 0;
     for (const Construction& construction : constructionsReadTwoWays()) {
         GridParts parts = honest;
@@ -269,6 +271,8 @@ std::vector<Seed> heifSeeds() {
     described.back().second.profile = metadata_files::rgbProfile(metadata_files::RgbSpace::DisplayP3);
     described.push_back(seed("heic-turned", Codec::Hevc, false));
     described.back().second.orientation = 7;
+    described.push_back(seed("avif-12-bit-alpha", Codec::Av1, true));
+    described.back().second.bitDepth = 12;
     described.push_back(seed("avif-lossless", Codec::Av1, true));
     described.back().second.lossless = true;
     described.back().second.exif = {'M', 'M', 0, 42, 0, 0, 0, 8, 0, 0};

@@ -145,19 +145,18 @@ TEST_F(HeifDecoder, HeicAndAvifGiveWhatLibheifDecodes) {
 }
 
 // Deeper samples, with and without alpha, decode as libheif decodes them.
-// (libaom 3.6 stops on an assertion when asked for deep AV1 from planar
-// RGB, so only HEVC is written here.)
-TEST_F(HeifDecoder, DeepHeicGivesWhatLibheifDecodes) {
-    for (const Codec codec : {Codec::Hevc}) {
-        for (const int depth : {10, 12}) {
-            for (const bool withAlpha : {false, true}) {
-                HeifDescription description = describe(codec, webp_tiff_files::rgbaPattern(45, 31, withAlpha), withAlpha);
-                description.bitDepth = depth;
-                const FileBytes file = heif_files::writeHeif(description);
-                const std::optional<Picture> picture = decodeHeif(viewOf(file));
-                ASSERT_TRUE(picture) << nameOf(codec) << " " << depth << (withAlpha ? " with alpha" : "");
-                EXPECT_EQ(pixelsOf(*picture), libheifBgra(file)) << nameOf(codec) << " " << depth;
-            }
+// (libheif 1.15 over libaom 3.6 writes no 10-bit AV1: its encoder fails
+// or stops on an assertion.)
+TEST_F(HeifDecoder, DeepHeicAndAvifGiveWhatLibheifDecodes) {
+    const std::pair<Codec, int> forms[] = {{Codec::Hevc, 10}, {Codec::Hevc, 12}, {Codec::Av1, 12}};
+    for (const auto& [codec, depth] : forms) {
+        for (const bool withAlpha : {false, true}) {
+            HeifDescription description = describe(codec, webp_tiff_files::rgbaPattern(45, 31, withAlpha), withAlpha);
+            description.bitDepth = depth;
+            const FileBytes file = heif_files::writeHeif(description);
+            const std::optional<Picture> picture = decodeHeif(viewOf(file));
+            ASSERT_TRUE(picture) << nameOf(codec) << " " << depth << (withAlpha ? " with alpha" : "");
+            EXPECT_EQ(pixelsOf(*picture), libheifBgra(file)) << nameOf(codec) << " " << depth;
         }
     }
 }
@@ -647,6 +646,21 @@ TEST_F(HeifDecoder, AGridsTilesAreHeldToTheLargestItem) {
     const FileBytes file = fileOf(gridParts(*tile, {1, 1, {64, 64}, {64, 64}}));
     EXPECT_FALSE(libheifBgra(file).empty());
     EXPECT_FALSE(decodeHeif(viewOf(file)));
+}
+
+// Some encoders write an ipma box for each item; libheif joins them, and
+// the file decodes as with one box.
+TEST_F(HeifDecoder, AnIpmaBoxForEachItemReadsAsOne) {
+    const FileBytes single =
+        heif_files::writeHeif(describe(Codec::Hevc, webp_tiff_files::rgbaPattern(64, 48, false), false));
+    const std::optional<HevcTile> tile = hevcTileOf(single);
+    ASSERT_TRUE(tile);
+    GridParts parts = gridParts(*tile, {1, 1, {64, 48}, {64, 48}});
+    parts.associationsApart = true;
+    const std::optional<Picture> fromGrid = decodeHeif(viewOf(fileOf(parts)));
+    const std::optional<Picture> fromTile = decodeHeif(viewOf(single));
+    ASSERT_TRUE(fromGrid && fromTile);
+    EXPECT_EQ(pixelsOf(*fromGrid), pixelsOf(*fromTile));
 }
 
 // Boxes that the standard and libheif could read two ways are refused

@@ -79,10 +79,14 @@ GridParts gridParts(const HevcTile& tile, const GridDescription& grid) {
 
 FileBytes fileOf(const GridParts& parts) {
     const FileBytes ftyp = box("ftyp", fourCc("heic") + big32(0) + fourCc("mif1") + fourCc("heic"));
-    const FileBytes ipma =
-        fullBox("ipma", 0, big32(std::uint32_t(parts.associations.size())) + joined(parts.associations));
-    FileBytes ipmas;
-    for (int i = 0; i < parts.associationBoxes; ++i) ipmas = ipmas + ipma;
+    const auto ipma = [](const std::vector<FileBytes>& entries) {
+        return fullBox("ipma", 0, big32(std::uint32_t(entries.size())) + joined(entries));
+    };
+    FileBytes ipmas = ipma(parts.associations);
+    if (parts.associationsApart) {
+        ipmas.clear();
+        for (const FileBytes& entry : parts.associations) ipmas = ipmas + ipma({entry});
+    }
     const FileBytes meta = fullBox(
         "meta", 0,
         fullBox("hdlr", 0, big32(0) + fourCc("pict") + big32(0) + big32(0) + big32(0) + FileBytes{0}) +
@@ -109,7 +113,11 @@ const std::vector<Construction>& constructionsReadTwoWays() {
         // a megabyte of them took minutes.
         {"an item's properties given twice", [](GridParts& p) { p.associations.push_back(association(1, {0x81})); }},
         {"a property given an item twice", [](GridParts& p) { p.associations[0] = association(1, {0x81, 0x02, 0x81}); }},
-        {"two ipma boxes", [](GridParts& p) { p.associationBoxes = 2; }},
+        {"an item listed in two ipma boxes",
+         [](GridParts& p) {
+             p.associationsApart = true;
+             p.associations.push_back(association(1, {0x81}));
+         }},
         {"two sizes for an item",
          [](GridParts& p) {
              p.properties.push_back(extentProperty({4096, 4096}));

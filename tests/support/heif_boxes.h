@@ -45,7 +45,7 @@ struct GridParts {
     std::vector<FileBytes> itemInfos;
     std::vector<FileBytes> properties;
     std::vector<FileBytes> associations;  // ipma's entries
-    int associationBoxes = 1;
+    bool associationsApart = false;       // each entry in an ipma box of its own
     std::vector<FileBytes> locations;     // iloc's entries
     FileBytes idat;
 };

@@ -1,5 +1,7 @@
 #include "support/heif_files.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <stdexcept>
@@ -72,33 +74,74 @@ Image interleavedImage(const RgbaPixels& pixels, bool withAlpha) {
     return image;
 }
 
+// Adds a plane of depth bits to image, of a sample for every step-th pixel
+// in each direction, and fills it with the value that sampleOf gives that
+// pixel (0 to 255, from its red, green, blue and alpha samples) scaled to
+// the depth's largest value and rounded; samples deeper than 8 bits take
+// two bytes of the machine's order.
+template <typename SampleOf>
+void addPlane(heif_image* image, heif_channel channel, const RgbaPixels& pixels, int depth, int step,
+              SampleOf sampleOf) {
+    const int width = (pixels.width + step - 1) / step;
+    const int height = (pixels.height + step - 1) / step;
+    check(heif_image_add_plane(image, channel, width, height, depth), "plane");
+    int stride = 0;
+    std::uint8_t* rows = heif_image_get_plane(image, channel, &stride);
+    const double largest = (1u << depth) - 1;
+    for (int y = 0; y < height; ++y) {
+        std::uint8_t* to = rows + std::size_t(y) * stride;
+        for (int x = 0; x < width; ++x) {
+            const std::size_t pixel = std::size_t(y) * step * pixels.width + std::size_t(x) * step;
+            const double value = std::clamp(sampleOf(pixels.samples.data() + pixel * 4), 0.0, 255.0);
+            const auto sample = static_cast<std::uint16_t>(std::lround(value * largest / 255));
+            if (depth == 8) {
+                to[x] = static_cast<std::uint8_t>(sample);
+            } else {
+                std::memcpy(to + std::size_t(x) * 2, &sample, 2);
+            }
+        }
+    }
+}
+
 // One plane a channel, as the identity matrix of lossless AV1 takes them.
-// Samples deeper than 8 bits hold the 8-bit value scaled to their largest,
-// rounded, in two bytes of the machine's order.
 Image planarImage(const RgbaPixels& pixels, bool withAlpha, int depth) {
     heif_image* created = nullptr;
     check(heif_image_create(pixels.width, pixels.height, heif_colorspace_RGB, heif_chroma_444, &created), "image");
     Image image(created);
     const heif_channel channels[] = {heif_channel_R, heif_channel_G, heif_channel_B, heif_channel_Alpha};
-    const unsigned largest = (1u << depth) - 1;
     for (int c = 0; c < (withAlpha ? 4 : 3); ++c) {
-        check(heif_image_add_plane(image.get(), channels[c], pixels.width, pixels.height, depth), "plane");
-        int stride = 0;
-        std::uint8_t* rows = heif_image_get_plane(image.get(), channels[c], &stride);
-        for (int y = 0; y < pixels.height; ++y) {
-            for (int x = 0; x < pixels.width; ++x) {
-                const std::uint8_t value = pixels.samples[(std::size_t(y) * pixels.width + x) * 4 + c];
-                std::uint8_t* to = rows + std::size_t(y) * stride;
-                if (depth == 8) {
-                    to[x] = value;
-                } else {
-                    const auto deep = static_cast<std::uint16_t>((value * largest + 127) / 255);
-                    std::memcpy(to + std::size_t(x) * 2, &deep, 2);
-                }
-            }
-        }
+        addPlane(image.get(), channels[c], pixels, depth, 1,
+                 [c](const std::uint8_t* rgba) { return double(rgba[c]); });
     }
     return image;
+}
+
+// Luma, and chroma at half resolution each way (4:2:0, a block's top-left
+// pixel standing for it), by BT.601's full-range matrix, which libheif's
+// default colour description names. Deep lossy AV1 is written from these:
+// libaom 3.6 stops on an assertion when given deep 4:4:4.
+Image lumaChromaImage(const RgbaPixels& pixels, bool withAlpha, int depth) {
+    heif_image* created = nullptr;
+    check(heif_image_create(pixels.width, pixels.height, heif_colorspace_YCbCr, heif_chroma_420, &created), "image");
+    Image image(created);
+    const auto luma = [](const std::uint8_t* p) { return 0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2]; };
+    addPlane(image.get(), heif_channel_Y, pixels, depth, 1, luma);
+    addPlane(image.get(), heif_channel_Cb, pixels, depth, 2,
+             [&](const std::uint8_t* p) { return 128 + (p[2] - luma(p)) / 1.772; });
+    addPlane(image.get(), heif_channel_Cr, pixels, depth, 2,
+             [&](const std::uint8_t* p) { return 128 + (p[0] - luma(p)) / 1.402; });
+    if (withAlpha) {
+        addPlane(image.get(), heif_channel_Alpha, pixels, depth, 1, [](const std::uint8_t* p) { return double(p[3]); });
+    }
+    return image;
+}
+
+// The image the description's codec, depth and form are written from.
+Image imageToWrite(const HeifDescription& description, const RgbaPixels& pixels) {
+    if (description.lossless) return planarImage(pixels, description.withAlpha, description.bitDepth);
+    if (description.bitDepth == 8) return interleavedImage(pixels, description.withAlpha);
+    if (description.codec == Codec::Av1) return lumaChromaImage(pixels, description.withAlpha, description.bitDepth);
+    return planarImage(pixels, description.withAlpha, description.bitDepth);
 }
 
 // The colours multiplied by their alpha, rounded to the nearest level.
@@ -159,9 +202,7 @@ bool canWrite(Codec codec) {
 FileBytes writeHeif(const HeifDescription& description) {
     const LibraryInUse library;
     const RgbaPixels pixels = description.premultiplied ? premultiplied(description.pixels) : description.pixels;
-    Image image = description.lossless || description.bitDepth != 8
-                      ? planarImage(pixels, description.withAlpha, description.bitDepth)
-                      : interleavedImage(pixels, description.withAlpha);
+    Image image = imageToWrite(description, pixels);
     if (description.premultiplied) heif_image_set_premultiplied_alpha(image.get(), 1);
     if (!description.profile.empty()) {
         check(heif_image_set_raw_color_profile(image.get(), "prof", description.profile.data(),

@@ -27,8 +27,9 @@ struct HeifDescription {
     // sample comes back as it was.
     bool lossless = false;
     int quality = 90;
-    // 8, 10 or 12 bits a sample, alpha's too (HEVC only: libaom 3.6 stops
-    // on an assertion for deep AV1 from planar RGB).
+    // 8, 10 or 12 bits a sample, alpha's too. AV1 is written deep only in
+    // 12 bits and lossy, in 4:2:0: libaom 3.6 fails on 10-bit frames and
+    // stops on an assertion for deep 4:4:4.
     int bitDepth = 8;
     // An EXIF orientation number, written as the irot and imir boxes the
     // decode applies.

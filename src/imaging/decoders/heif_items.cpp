@@ -217,14 +217,14 @@ bool readItemAssociations(ByteReader& reader, bool wideIndex, const std::vector<
     return reader.ok();
 }
 
-// The properties ipma gives each item listed in iinf; an item it lists
-// twice is refused.
-bool readAssociations(ByteView ipma, const std::vector<Box>& properties, HeifItems& items) {
+// The properties one ipma box gives each item listed in iinf. An item
+// listed before, in this box or an earlier one, is refused.
+bool readAssociations(ByteView ipma, const std::vector<Box>& properties, HeifItems& items,
+                      std::set<std::uint32_t>& listed) {
     ByteReader reader(ipma);
     const FullBox header = readFullBoxHeader(reader);
     const std::uint32_t count = reader.u32BigEndian();
     const bool wideIndex = (header.flags & 1) != 0;
-    std::set<std::uint32_t> listed;
     for (std::uint32_t i = 0; i < count && reader.ok(); ++i) {
         const std::uint32_t id = readItemId(reader, header.version >= 1);
         if (!listed.insert(id).second) return false;
@@ -236,13 +236,19 @@ bool readAssociations(ByteView ipma, const std::vector<Box>& properties, HeifIte
     return reader.ok();
 }
 
+// iprp holds one ipco and any number of ipma boxes, which libheif joins
+// into one list in their order (some encoders write a box per item).
 bool readItemProperties(ByteView iprp, HeifItems& items) {
-    const std::optional<Children> children = childrenOf(iprp);
+    const std::optional<Children> children = childrenOf(iprp, "ipco");
     if (!children || children->count("ipco") == 0) return false;
     const std::optional<std::vector<Box>> properties = readPropertyList(children->at("ipco"));
     if (!properties) return false;
-    const auto ipma = children->find("ipma");
-    return ipma == children->end() || readAssociations(ipma->second, *properties, items);
+    std::set<std::uint32_t> listed;
+    BoxWalk walk(iprp);
+    while (const std::optional<Box> box = walk.next()) {
+        if (box->is("ipma") && !readAssociations(box->payload, *properties, items, listed)) return false;
+    }
+    return walk.ok();
 }
 
 // pitm: the primary item's number, 16 bits before version 1.

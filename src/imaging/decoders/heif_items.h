@@ -15,10 +15,12 @@
 //
 // Where the standard and libheif could read the same boxes two ways, the
 // file is refused rather than read one way: a repeated box where one is
-// expected (meta, or any child of meta or iprp, several ipma among them),
-// an item described twice in iinf or placed twice in iloc, an extent of
-// length 0 (the rest of the file to the standard, nothing to libheif), an
-// item given the same property twice, or two sizes.
+// expected (meta, or any child of meta, or ipco), an item described twice
+// in iinf, placed twice in iloc or listed twice in ipma (in one box or in
+// two, as libheif joins them), an extent of length 0 (the rest of the file
+// to the standard, nothing to libheif), an item given the same property
+// twice, or two sizes.
+
 // A transformation an item's properties apply to its picture, in order.
 struct HeifTransform {
     enum class Kind { Rotation, Mirror, Crop } kind;
