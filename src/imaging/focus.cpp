@@ -1,0 +1,21 @@
+#include "imaging/focus.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Where a span of side pixels starts along a length so that its middle is
+// nearest the fraction, within the length. floor keeps a centred span's
+// odd pixel after it; every value here is exact in a double.
+std::int32_t spanStart(double fraction, std::int32_t length, std::int32_t side) {
+    const double wanted = std::floor(std::clamp(fraction, 0.0, 1.0) * length - side / 2.0);
+    return static_cast<std::int32_t>(std::clamp(wanted, 0.0, static_cast<double>(length - side)));
+}
+
+}  // namespace
+
+PictureRegion squareNear(FocusPoint focus, std::int32_t width, std::int32_t height, std::int32_t side) {
+    side = std::clamp(side, 1, std::max(1, std::min(width, height)));
+    return {spanStart(focus.x, width, side), spanStart(focus.y, height, side), side, side};
+}
