@@ -16,9 +16,11 @@
 #include "convert/numbers.h"
 #include "imaging/bitmap_file.h"
 #include "imaging/encoders/square_encoding.h"
+#include "imaging/kept_exif.h"
 #include "imaging/picture.h"
 #include "imaging/render_picture.h"
 #include "imaging/resize.h"
+#include "imaging/saved_square.h"
 #include "platform/files.h"
 
 namespace {
@@ -119,12 +121,12 @@ std::optional<Raster> drawAtOwnSize(const Picture& picture) {
     return raster;
 }
 
-// Writes a square, held as its bitmap file image, to out in the encoding
-// (none: the image as it is).
-int writeSquare(ByteView bitmapFile, std::optional<SquareEncoding> encoding, const char* out) {
+// Writes a picture drawn at its own size, held as its bitmap file image,
+// to out in the encoding (none: the image as it is).
+int writeDecoded(ByteView bitmapFile, std::optional<SquareEncoding> encoding, const char* out) {
     if (!encoding) return replaceFileAtomically(out, bitmapFile) ? 0 : fail("cannot be written", out);
     const Bytes file = encodeSquare(bitmapFile, *encoding);
-    if (file.empty()) return fail("the square cannot be encoded in this format at this size", out);
+    if (file.empty()) return fail("the picture cannot be encoded in this format at this size", out);
     return replaceFileAtomically(out, file.view()) ? 0 : fail("cannot be written", out);
 }
 
@@ -136,16 +138,36 @@ int decode(const char* in, const char* out) {
     if (!raster) return fail("too large to draw", in);
     const Bytes file = encodeBitmapFile(*raster);
     if (file.empty()) return fail("too large for a bitmap file", in);
-    return writeSquare(file.view(), encodingOfName(out), out);
+    return writeDecoded(file.view(), encodingOfName(out), out);
+}
+
+// Writes the square, held as its bitmap file image, to out in the encoding
+// (none: the image as it is). Types that keep transparency draw the
+// picture anew from IN; kept metadata comes from IN too.
+int writeSquare(ByteView bitmapFile, const char* in, std::optional<SquareEncoding> encoding,
+                const SquareOptions& options, const char* out) {
+    if (!encoding) return replaceFileAtomically(out, bitmapFile) ? 0 : fail("cannot be written", out);
+    std::optional<Bytes> picture;
+    if (keepsTransparency(encoding) || options.saving.keepMetadata) picture = readWholeFile(in);
+    const ByteView pictureFile = picture ? picture->view() : ByteView{};
+    const Bytes exif = options.saving.keepMetadata ? keptExifOf(pictureFile) : Bytes();
+    const EncodingChoices choices = encodingChoicesOf(options.saving, savedJpegQuality, exif.view());
+    const EncodedSquare file = encodeSavedSquare({bitmapFile, pictureFile, options.decoding}, *encoding, choices);
+    if (file.file.empty()) return fail(encodingFailureReason(file, options.saving).c_str(), out);
+    return replaceFileAtomically(out, file.file.view()) ? 0 : fail("cannot be written", out);
 }
 
 int square(const char* in, const char* sizeArgument, const char* out, std::optional<SquareEncoding> encoding,
-           DecodeOptions decoding) {
+           const SquareOptions& options) {
     const std::int32_t size = truncateToInt(textToNumber(utf8ToGbk(sizeArgument)));
-    const bool drawn = resizeToSquareOnce(Text::copyOf(in), size, decoding);
+    const bool drawn = resizeToSquareOnce(Text::copyOf(in), size, options.decoding);
     if (outputImage().empty()) return fail("no square of this size can be made", sizeArgument);
     if (!drawn) return fail("not a picture this program can read", in);
-    return writeSquare(outputImage().view(), encoding, out);
+    return writeSquare(outputImage().view(), in, encoding, options, out);
+}
+
+void refuseSquare(const std::string& reason) {
+    std::fprintf(stderr, "squarepic-cli: square: %s (see squarepic-cli --help)\n", reason.c_str());
 }
 
 // square IN SIZE OUT [OPTIONS]: the format given or else the one OUT's name
@@ -153,13 +175,17 @@ int square(const char* in, const char* sizeArgument, const char* out, std::optio
 int squareCommand(int argc, char** argv) {
     const ParsedSquareOptions parsed = parseSquareOptions({argv + 5, argv + argc});
     if (!parsed.options) {
-        std::fprintf(stderr, "squarepic-cli: square: %s (see squarepic-cli --help)\n", parsed.error.c_str());
+        refuseSquare(parsed.error);
         return 2;
     }
     const char* out = argv[4];
     const SquareOptions& options = *parsed.options;
     const std::optional<SquareEncoding> encoding = options.format ? encodingOf(*options.format) : encodingOfName(out);
-    return square(argv[2], argv[3], out, encoding, options.decoding);
+    if (const std::optional<std::string> reason = unsuitedSaveOptions(options.saving, encoding)) {
+        refuseSquare(*reason);
+        return 2;
+    }
+    return square(argv[2], argv[3], out, encoding, options);
 }
 
 // --help or -h anywhere before a "--", whatever else the arguments say.
