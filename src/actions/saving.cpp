@@ -10,6 +10,7 @@
 #include "app/working_state.h"
 #include "imaging/encoders/square_encoding.h"
 #include "imaging/resize.h"
+#include "imaging/saved_square.h"
 #include "platform/files.h"
 #include "window/description.h"
 
@@ -23,12 +24,17 @@ Text chosenFileName() {
 
 // Writes the square, held as its bitmap file image, in the format the
 // name's extension asks for; a square that cannot be encoded is a failed
-// save.
+// save. A PNG, WebP or icon is drawn anew from the source file, so that it
+// keeps the picture's transparency; none of them carries the picture's
+// metadata.
 bool writeSquareFile(const Text& name, ByteView bitmapFile) {
     const std::optional<SquareEncoding> encoding = encodingOfName(name.view());
     if (!encoding) return writeFileBytes(name, bitmapFile) == 1;
-    const Bytes file = encodeSquare(bitmapFile, *encoding);
-    return !file.empty() && writeFileBytes(name, file.view()) == 1;
+    std::optional<Bytes> picture;
+    if (keepsTransparency(encoding)) picture = readWholeFile(sourcePath().c_str());
+    const SavedSquareSources sources{bitmapFile, picture ? picture->view() : ByteView{}, DecodeOptions{}};
+    const EncodedSquare file = encodeSavedSquare(sources, *encoding, EncodingChoices{});
+    return !file.file.empty() && writeFileBytes(name, file.file.view()) == 1;
 }
 
 void showSaveStatus(bool saved) {

@@ -44,12 +44,10 @@ std::optional<Fit> fitOf(const std::string& text) {
 std::optional<std::string> setValued(BatchOptions& options, const std::string& name, const std::string& value) {
     if (name == "--format") {
         const std::optional<OutputFormat> format = outputFormatNamed(value);
-        if (!format) return "--format takes bmp, png, jpeg or webp";
+        if (!format) return "--format takes bmp, png, jpeg, webp or ico";
         options.format = *format;
-    } else if (name == "--quality") {
-        const std::optional<int> quality = wholeNumber(value, 1, 100);
-        if (!quality) return "--quality takes a whole number from 1 to 100";
-        options.quality = *quality;
+    } else if (isSaveValueOption(name)) {
+        return setSaveValue(options.saving, name, value);
     } else if (name == "--fit") {
         const std::optional<Fit> fit = fitOf(value);
         if (!fit) return "--fit takes stretch, crop or pad";
@@ -79,7 +77,7 @@ bool setSwitch(BatchOptions& options, const std::string& name) {
     else if (name == "--keep-orientation") options.decoding.upright = false;
     else if (name == "--keep-colours") options.decoding.toSrgb = false;
     else if (name == "--exact") options.exact = true;
-    else return false;
+    else return setSaveSwitch(options.saving, name);
     return true;
 }
 
@@ -118,6 +116,9 @@ ParsedBatchOptions parseBatchOptions(const std::vector<std::string>& arguments) 
     if (options.edge < 1 || options.edge > WorkCanvas::maxSize) {
         return refuse("SIZE must come to 1 to " + std::to_string(WorkCanvas::maxSize) + " pixels");
     }
+    if (const std::optional<std::string> reason = unsuitedSaveOptions(options.saving, encodingOf(options.format))) {
+        return refuse(*reason);
+    }
     options.outputFolder = operands[1];
     options.inputs.assign(operands.begin() + 2, operands.end());
     return {std::move(options), {}};
@@ -128,6 +129,7 @@ std::optional<OutputFormat> outputFormatNamed(const std::string& word) {
     if (word == "png") return OutputFormat::Png;
     if (word == "jpeg" || word == "jpg") return OutputFormat::Jpeg;
     if (word == "webp") return OutputFormat::Webp;
+    if (word == "ico") return OutputFormat::Ico;
     return std::nullopt;
 }
 
@@ -137,6 +139,7 @@ const char* extensionOf(OutputFormat format) {
     case OutputFormat::Png: return ".png";
     case OutputFormat::Jpeg: return ".jpg";
     case OutputFormat::Webp: return ".webp";
+    case OutputFormat::Ico: return ".ico";
     }
     return "";
 }
@@ -147,6 +150,7 @@ std::optional<SquareEncoding> encodingOf(OutputFormat format) {
     case OutputFormat::Png: return SquareEncoding::Png;
     case OutputFormat::Jpeg: return SquareEncoding::Jpeg;
     case OutputFormat::Webp: return SquareEncoding::Webp;
+    case OutputFormat::Ico: return SquareEncoding::Icon;
     }
     return std::nullopt;
 }

@@ -6,12 +6,13 @@
 #include <vector>
 
 #include "cli/batch_shard.h"
+#include "cli/save_options.h"
 #include "imaging/encoders/square_encoding.h"
 #include "imaging/picture.h"
 
 // What `squarepic-cli batch` was asked to do.
 
-enum class OutputFormat { Bmp, Png, Jpeg, Webp };
+enum class OutputFormat { Bmp, Png, Jpeg, Webp, Ico };
 
 // How a picture fills its square: stretched whole, its centred largest
 // square stretched, or fitted whole inside on a background.
@@ -23,7 +24,7 @@ struct BatchOptions {
     std::vector<std::string> inputs;  // files and folders, in the order given
     bool recursive = false;
     OutputFormat format = OutputFormat::Bmp;
-    int quality = 90;                   // JPEG only, 1 to 100
+    SaveOptions saving;                 // quality, largest size, metadata
     Fit fit = Fit::Stretch;
     std::uint32_t background = 0xFFFFFF;  // of pad, 0x00BBGGRR
     bool overwrite = false;
@@ -44,7 +45,10 @@ struct ParsedBatchOptions {
 // as --name VALUE or --name=VALUE; after "--" everything is an operand.
 ParsedBatchOptions parseBatchOptions(const std::vector<std::string>& arguments);
 
-// The format a word of --format names: bmp, png, jpeg or jpg, webp.
+// The quality of a batch's JPEG squares unless one is chosen.
+inline constexpr int batchJpegQuality = 90;
+
+// The format a word of --format names: bmp, png, jpeg or jpg, webp, ico.
 std::optional<OutputFormat> outputFormatNamed(const std::string& word);
 
 // The file name extension of squares in a format, with its full stop.

@@ -9,10 +9,15 @@
 #include "cli/shrink_on_load.h"
 #include "cli/webp_shrink_on_load.h"
 #include "imaging/bitmap_file.h"
+#include "imaging/clear_square.h"
+#include "imaging/encoders/icon_file.h"
 #include "imaging/encoders/square_encoding.h"
+#include "imaging/kept_exif.h"
 #include "imaging/limits.h"
 #include "imaging/picture.h"
+#include "imaging/picture_metadata.h"
 #include "imaging/picture_size.h"
+#include "imaging/saved_square.h"
 #include "platform/files.h"
 
 namespace fs = std::filesystem;
@@ -39,11 +44,15 @@ std::uint64_t drawingCost(const PictureSize& size, std::uint32_t bytesPerPixel, 
 FileOutcome failed(std::string reason) { return {FileOutcome::Failed, std::move(reason)}; }
 
 // The square's bitmap file image, and in the other formats its encoding.
-Bytes encode(const Raster& square, const BatchOptions& options) {
-    Bytes bitmap = encodeBitmapFile(square);
+EncodedSquare encode(const Raster& square, const SquareLook& look, const BatchOptions& options, ByteView exif) {
     const std::optional<SquareEncoding> encoding = encodingOf(options.format);
-    if (!encoding) return bitmap;
-    return encodeSquare(bitmap.view(), *encoding, options.quality);
+    if (!encoding) {
+        Bytes bitmap = encodeBitmapFile(square);
+        const EncodingFailure failure = bitmap.empty() ? EncodingFailure::Failed : EncodingFailure::None;
+        return {std::move(bitmap), failure, 0};
+    }
+    const EncodingChoices choices = encodingChoicesOf(options.saving, batchJpegQuality, exif);
+    return encodeSquareRaster(square, look.keepsAlpha, *encoding, choices);
 }
 
 // The size its headers announce, from the start of the file, or from the
@@ -57,18 +66,18 @@ std::optional<PictureSize> announcedSize(const std::string& source, const Bytes&
 }
 
 // The encoded square, or the reason there is none.
-std::optional<Bytes> encodeSquare(const std::optional<Raster>& square, const BatchOptions& options,
-                                  std::string& reason) {
+std::optional<Bytes> encodeSquare(const std::optional<Raster>& square, const SquareLook& look,
+                                  const BatchOptions& options, ByteView exif, std::string& reason) {
     if (!square) {
         reason = "not a picture this program can read";
         return std::nullopt;
     }
-    Bytes encoded = encode(*square, options);
-    if (encoded.empty()) {
-        reason = "the square cannot be encoded in this format at this size";
+    EncodedSquare encoded = encode(*square, look, options, exif);
+    if (encoded.file.empty()) {
+        reason = encodingFailureReason(encoded, options.saving);
         return std::nullopt;
     }
-    return encoded;
+    return std::move(encoded.file);
 }
 
 // A file on its way to its square: open, its start read, and its size known.
@@ -132,21 +141,71 @@ std::optional<Raster> drawFromWholeFile(const std::string& source, OpenedFile& f
     return drawFittedSquare(data->view(), look);
 }
 
+// The EXIF block to carry when it is asked for. The start of the file holds
+// a JPEG's; other kinds may keep theirs anywhere (a WebP's EXIF chunk
+// follows its pixels), so their whole file is read for it.
+Bytes exifToKeep(const std::string& source, const OpenedFile& file, bool keep) {
+    if (!keep) return Bytes();
+    if (file.whole) return keptExifOf(file.whole->view());
+    if (file.start.size() >= file.identity.size || holdsJpegHeaders(file.start.view())) {
+        return keptExifOf(file.start.view());
+    }
+    const std::optional<Bytes> whole = readWholeFile(source.c_str());
+    return whole ? keptExifOf(whole->view()) : Bytes();
+}
+
+// The look of the squares of the file: they keep its transparency where
+// the format holds it and the picture may have any, except padded on a
+// background of its own.
+SquareLook lookOf(const OpenedFile& file, const BatchOptions& options, std::int32_t edge) {
+    SquareLook look{edge, options.fit, options.background, options.decoding};
+    look.keepsAlpha = keepsTransparency(encodingOf(options.format)) && options.fit != Fit::Pad &&
+                      mayBeTransparent(detectPictureKind(file.start.view()));
+    return look;
+}
+
 // A JPEG much larger than its square is decoded at a reduced size, read a
 // piece at a time, unless the exact decode is asked for; other pictures,
 // and a JPEG that the reduced decode leaves, are read whole.
 PreparedSquare squareOf(const std::string& source, OpenedFile& file, const BatchOptions& options,
                         MemoryBudget& budget) {
-    const SquareLook look{options.edge, options.fit, options.background, options.decoding};
+    const SquareLook look = lookOf(file, options, options.edge);
     HeldMemory held;
     std::optional<Raster> square;
     if (!options.exact) square = drawReduced(file, look, budget, held);
     std::string reason;
     if (!square) square = drawFromWholeFile(source, file, look, options.exact, budget, held, reason);
     if (!reason.empty()) return {failed(reason), Bytes()};
-    std::optional<Bytes> encoded = encodeSquare(square, options, reason);
+    const Bytes exif = exifToKeep(source, file, options.saving.keepMetadata);
+    std::optional<Bytes> encoded = encodeSquare(square, look, options, exif.view(), reason);
     if (!encoded) return {failed(reason), Bytes()};
     return {{FileOutcome::Squared, {}}, std::move(*encoded)};
+}
+
+// The square of one size of an icon, with its transparency; padded, on
+// its background.
+std::optional<Raster> iconImageOf(const Picture& picture, const BatchOptions& options, std::int32_t edge) {
+    SquareLook look{edge, options.fit, options.background, options.decoding};
+    look.keepsAlpha = true;
+    std::optional<Raster> square = drawFittedPicture(picture, picture.width, picture.height, look);
+    if (square && options.fit == Fit::Pad) compositeOnto(*square, options.background);
+    return square;
+}
+
+// An icon's sizes are each drawn from the whole decode, with the memory for
+// the file, its decode and the largest size reserved first.
+PreparedSquare iconOf(const std::string& source, OpenedFile& file, const BatchOptions& options,
+                      MemoryBudget& budget) {
+    const MemoryBudget::Reservation held = budget.reserve(squareCost(file, std::min(options.edge, largestIconEdge)));
+    std::optional<Bytes> data = std::move(file.whole);
+    if (!data) data = readWholeFile(source.c_str());
+    if (!data) return {failed("cannot be read"), Bytes()};
+    const std::unique_ptr<Picture> picture = decodePicture(data->view(), options.decoding);
+    if (!picture) return {failed("not a picture this program can read"), Bytes()};
+    const auto drawSquare = [&](std::int32_t edge) { return iconImageOf(*picture, options, edge); };
+    EncodedSquare icon = encodeIconOfSquares(options.edge, drawSquare, EncodingChoices{});
+    if (icon.file.empty()) return {failed("the icon cannot be made"), Bytes()};
+    return {{FileOutcome::Squared, {}}, std::move(icon.file)};
 }
 
 PreparedSquare prepareWithoutCatching(const BatchItem& item, const BatchOptions& options, MemoryBudget& budget) {
@@ -170,6 +229,7 @@ PreparedSquare prepareWithoutCatching(const BatchItem& item, const BatchOptions&
     file.start = std::move(*start);
     file.size = *size;
     file.decodeBytesPerPixel = decodeBytesPerPixel(file.start.view());
+    if (options.format == OutputFormat::Ico) return iconOf(source, file, options, budget);
     return squareOf(source, file, options, budget);
 }
 

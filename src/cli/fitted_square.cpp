@@ -1,6 +1,10 @@
 #include "cli/fitted_square.h"
 
 #include <algorithm>
+#include <memory>
+
+#include "imaging/alpha_rows.h"
+#include "imaging/clear_square.h"
 
 #include "imaging/canvas.h"
 #include "imaging/cropped_rows.h"
@@ -91,9 +95,40 @@ bool drawDecoded(const Picture& picture, Raster& square, const SquareLook& look)
     return true;
 }
 
+// Premultiplied rows drawn as the square of a picture of width x height,
+// placed as drawRowsFitted places opaque ones.
+void drawWithAlphaFitted(const RowSource& rows, std::int64_t width, std::int64_t height, Raster& square,
+                         const SquareLook& look) {
+    if (look.fit == Fit::Crop) {
+        drawKeepingAlpha(centredSquareOf(rows), square, 0, 0, look.edge, look.edge);
+        return;
+    }
+    const Placement place = placementOf(width, height, look);
+    drawKeepingAlpha(rows, square, place.x, place.y, place.width, place.height);
+}
+
+// The square that keeps transparency: clear where nothing is drawn.
+std::optional<Raster> drawKeepingAlpha(ByteView data, const SquareLook& look) {
+    std::optional<Raster> square = Raster::create(look.edge, look.edge);
+    if (!square) return std::nullopt;
+    const StreamDrawing drawing{[&](const RowSource& rows) {
+                                    drawWithAlphaFitted(OpaqueRows(rows), rows.width(), rows.height(), *square, look);
+                                },
+                                [&] { square->fill(0); }};
+    const StreamedOrDecoded outcome = streamOrDecode(data, JpegRowsKept::Few, drawing, look.decoding);
+    if (outcome.streamed) return square;
+    if (!outcome.picture) return std::nullopt;
+    const std::unique_ptr<RowSource> rows = premultipliedRows(*outcome.picture);
+    if (!rows) return std::nullopt;
+    drawWithAlphaFitted(*rows, rows->width(), rows->height(), *square, look);
+    straightenAlpha(*square);
+    return square;
+}
+
 }  // namespace
 
 std::optional<Raster> drawFittedSquare(ByteView data, const SquareLook& look) {
+    if (look.keepsAlpha) return drawKeepingAlpha(data, look);
     std::optional<Raster> square = Raster::create(look.edge, look.edge);
     if (!square) return std::nullopt;
     const std::uint32_t paper = pixelFromColour(paperOf(look));
@@ -111,6 +146,10 @@ std::optional<Raster> drawFittedRows(const RowSource& rows, std::int64_t width, 
                                      const SquareLook& look) {
     std::optional<Raster> square = Raster::create(look.edge, look.edge);
     if (!square) return std::nullopt;
+    if (look.keepsAlpha) {
+        drawWithAlphaFitted(OpaqueRows(rows), width, height, *square, look);
+        return square;
+    }
     square->fill(pixelFromColour(paperOf(look)));
     if (look.fit == Fit::Crop) {
         drawRowsFitted(rows, *square, look);
@@ -122,6 +161,14 @@ std::optional<Raster> drawFittedRows(const RowSource& rows, std::int64_t width, 
 
 std::optional<Raster> drawFittedPicture(const Picture& picture, std::int64_t width, std::int64_t height,
                                         const SquareLook& look) {
+    if (look.keepsAlpha) {
+        const std::unique_ptr<RowSource> rows = premultipliedRows(picture);
+        std::optional<Raster> square = rows ? Raster::create(look.edge, look.edge) : std::nullopt;
+        if (!square) return std::nullopt;
+        drawWithAlphaFitted(*rows, width, height, *square, look);
+        straightenAlpha(*square);
+        return square;
+    }
     const auto rows = pictureRows(picture, compositeOf(look), WorkCanvas::fillColour, buttonFaceColour());
     if (!rows) return std::nullopt;
     return drawFittedRows(*rows, width, height, look);

@@ -15,6 +15,11 @@ struct SquareLook {
     Fit fit = Fit::Stretch;
     std::uint32_t background = 0xFFFFFF;  // of pad, 0x00BBGGRR
     DecodeOptions decoding;               // upright, sRGB, or the raw numbers
+    // Whether the square keeps the picture's transparency: its pixels then
+    // carry straight alpha in their fourth byte, and what the picture does
+    // not cover is clear, pad's bands too. Else the square is opaque, its
+    // fourth byte 0.
+    bool keepsAlpha = false;
 };
 
 // The picture in data drawn as an edge x edge square with the exact area

@@ -16,16 +16,19 @@
 #include "convert/numbers.h"
 #include "imaging/bitmap_file.h"
 #include "imaging/encoders/square_encoding.h"
+#include "imaging/kept_exif.h"
 #include "imaging/picture.h"
 #include "imaging/render_picture.h"
 #include "imaging/resize.h"
+#include "imaging/saved_square.h"
 #include "platform/files.h"
 
 namespace {
 
 constexpr char usage[] =
     "usage: squarepic-cli decode IN OUT\n"
-    "       squarepic-cli square IN SIZE OUT [--format bmp|png|jpeg|webp]\n"
+    "       squarepic-cli square IN SIZE OUT [--format bmp|png|jpeg|webp|ico]\n"
+    "                                        [--quality N] [--max-bytes N] [--keep-metadata]\n"
     "                                        [--keep-orientation] [--keep-colours]\n"
     "       squarepic-cli batch [OPTIONS] SIZE OUTDIR INPUT...\n"
     "       squarepic-cli --help\n"
@@ -34,8 +37,18 @@ constexpr char usage[] =
     "BMP, GIF, icon, cursor, PCX, WebP, TIFF, HEIC or AVIF, recognised by their\n"
     "content, never by their name; an animated GIF or WebP gives its first\n"
     "frame. A file is written in the format its name's extension asks for:\n"
-    ".jpg, .jpeg, .jpe and .jfif a JPEG of quality 92, .png a PNG, .webp a\n"
-    "lossless WebP; any other extension, or none, a 24-bit bitmap file.\n"
+    "\n"
+    "  name                       type                     keeps\n"
+    "  .jpg .jpeg .jpe .jfif      JPEG, quality 92         the square on white\n"
+    "  .png                       PNG, tagged sRGB         the picture's transparency\n"
+    "  .webp                      WebP, lossless           the picture's transparency\n"
+    "  .ico                       Windows icon             the picture's transparency, at\n"
+    "                                                      16, 24, 32, 48, 64, 128 and 256\n"
+    "                                                      up to SIZE (SIZE alone under 16)\n"
+    "  .bmp, any other, none      24-bit bitmap            the square on white\n"
+    "\n"
+    "No square carries the picture's metadata (EXIF, XMP, IPTC: no GPS\n"
+    "position, serial number or thumbnail) unless --keep-metadata asks.\n"
     "\n"
     "decode   writes the picture IN at its own size, on white, as the file OUT.\n"
     "square   stretches the picture IN to a square of SIZE x SIZE pixels and\n"
@@ -46,13 +59,14 @@ constexpr char usage[] =
     "         whole number (so 200, \xEF\xBC\x92\xEF\xBC\x90\xEF\xBC\x90, 2e2 and 200abc all mean 200).\n"
     "         Photos are turned upright and converted to sRGB, as in batch;\n"
     "         --keep-orientation and --keep-colours keep them as stored.\n"
+    "         --quality, --max-bytes and --keep-metadata are as in batch.\n"
     "         SIZE comes to at most 26754: the square is made as a bitmap\n"
     "         file first, which holds less than 2 GiB.\n"
     "\n"
     "batch    makes a SIZE x SIZE square of every picture that the INPUT files\n"
     "         and folders hold, in OUTDIR: named by the picture's path relative\n"
     "         to the folder it was found in, its stem and the format's\n"
-    "         extension (.bmp, .png, .jpg, .webp). SIZE is read as square reads\n"
+    "         extension (.bmp, .png, .jpg, .webp, .ico). SIZE is read as square reads\n"
     "         it, and comes to 1 to 32627 (at most 26754 for bitmap squares).\n"
     "         Pictures of one folder whose names differ only in their extension\n"
     "         (photo.jpg, photo.png) have one square: the first by name is\n"
@@ -66,16 +80,29 @@ constexpr char usage[] =
     "         current file. At the end each failed file is listed with its\n"
     "         reason, and the exit code is 1 if any failed.\n"
     "  --recursive          walks into sub-folders of the INPUT folders\n"
-    "  --format bmp|png|jpeg|jpg|webp\n"
+    "  --format bmp|png|jpeg|jpg|webp|ico\n"
     "                       bmp (the default) gives the very bytes that square\n"
     "                       writes to a .bmp name; jpg is jpeg\n"
-    "  --quality N          JPEG quality, 1 to 100 (default 90)\n"
+    "  --format ico         makes Windows icons of the sizes listed above\n"
+    "  --quality N          1 to 100: a JPEG's quality (default 90 in batch, 92 in\n"
+    "                       square), or a lossy WebP's (WebP is lossless without\n"
+    "                       it); PNG, BMP and ICO have none, and refuse it\n"
+    "  --max-bytes N        the highest JPEG or lossy WebP quality (up to --quality)\n"
+    "                       whose file takes at most N bytes, found by encoding;\n"
+    "                       N may end in k (1024) or M (1024 x 1024). A file that\n"
+    "                       is larger even at quality 1 fails with its size\n"
+    "  --keep-metadata      keeps the date taken with its time offset, the camera's\n"
+    "                       make and model, the artist, copyright and description,\n"
+    "                       as EXIF (APP1 in JPEG, eXIf in PNG, the EXIF chunk in\n"
+    "                       WebP), with orientation 1; never GPS, maker notes,\n"
+    "                       serial numbers or the thumbnail. BMP and ICO refuse it\n"
     "  --fit stretch|crop|pad\n"
     "                       stretch (the default) squeezes the whole picture\n"
     "                       as square does; crop fills the square with the\n"
     "                       picture's centred largest square; pad fits the whole\n"
     "                       picture inside, centred on the background\n"
-    "  --background COLOUR  of pad: RRGGBB, #RRGGBB, white or black (default white)\n"
+    "  --background COLOUR  of pad: RRGGBB, #RRGGBB, white or black (default white);\n"
+    "                       transparent pictures are laid on it\n"
     "  --overwrite          replaces existing squares\n"
     "  --jobs N             works on N files at a time, 1 to 256 (default: one a\n"
     "                       hardware thread)\n"
@@ -119,12 +146,12 @@ std::optional<Raster> drawAtOwnSize(const Picture& picture) {
     return raster;
 }
 
-// Writes a square, held as its bitmap file image, to out in the encoding
-// (none: the image as it is).
-int writeSquare(ByteView bitmapFile, std::optional<SquareEncoding> encoding, const char* out) {
+// Writes a picture drawn at its own size, held as its bitmap file image,
+// to out in the encoding (none: the image as it is).
+int writeDecoded(ByteView bitmapFile, std::optional<SquareEncoding> encoding, const char* out) {
     if (!encoding) return replaceFileAtomically(out, bitmapFile) ? 0 : fail("cannot be written", out);
     const Bytes file = encodeSquare(bitmapFile, *encoding);
-    if (file.empty()) return fail("the square cannot be encoded in this format at this size", out);
+    if (file.empty()) return fail("the picture cannot be encoded in this format at this size", out);
     return replaceFileAtomically(out, file.view()) ? 0 : fail("cannot be written", out);
 }
 
@@ -136,16 +163,36 @@ int decode(const char* in, const char* out) {
     if (!raster) return fail("too large to draw", in);
     const Bytes file = encodeBitmapFile(*raster);
     if (file.empty()) return fail("too large for a bitmap file", in);
-    return writeSquare(file.view(), encodingOfName(out), out);
+    return writeDecoded(file.view(), encodingOfName(out), out);
+}
+
+// Writes the square, held as its bitmap file image, to out in the encoding
+// (none: the image as it is). Types that keep transparency draw the
+// picture anew from IN; kept metadata comes from IN too.
+int writeSquare(ByteView bitmapFile, const char* in, std::optional<SquareEncoding> encoding,
+                const SquareOptions& options, const char* out) {
+    if (!encoding) return replaceFileAtomically(out, bitmapFile) ? 0 : fail("cannot be written", out);
+    std::optional<Bytes> picture;
+    if (keepsTransparency(encoding) || options.saving.keepMetadata) picture = readWholeFile(in);
+    const ByteView pictureFile = picture ? picture->view() : ByteView{};
+    const Bytes exif = options.saving.keepMetadata ? keptExifOf(pictureFile) : Bytes();
+    const EncodingChoices choices = encodingChoicesOf(options.saving, savedJpegQuality, exif.view());
+    const EncodedSquare file = encodeSavedSquare({bitmapFile, pictureFile, options.decoding}, *encoding, choices);
+    if (file.file.empty()) return fail(encodingFailureReason(file, options.saving).c_str(), out);
+    return replaceFileAtomically(out, file.file.view()) ? 0 : fail("cannot be written", out);
 }
 
 int square(const char* in, const char* sizeArgument, const char* out, std::optional<SquareEncoding> encoding,
-           DecodeOptions decoding) {
+           const SquareOptions& options) {
     const std::int32_t size = truncateToInt(textToNumber(utf8ToGbk(sizeArgument)));
-    const bool drawn = resizeToSquareOnce(Text::copyOf(in), size, decoding);
+    const bool drawn = resizeToSquareOnce(Text::copyOf(in), size, options.decoding);
     if (outputImage().empty()) return fail("no square of this size can be made", sizeArgument);
     if (!drawn) return fail("not a picture this program can read", in);
-    return writeSquare(outputImage().view(), encoding, out);
+    return writeSquare(outputImage().view(), in, encoding, options, out);
+}
+
+void refuseSquare(const std::string& reason) {
+    std::fprintf(stderr, "squarepic-cli: square: %s (see squarepic-cli --help)\n", reason.c_str());
 }
 
 // square IN SIZE OUT [OPTIONS]: the format given or else the one OUT's name
@@ -153,13 +200,17 @@ int square(const char* in, const char* sizeArgument, const char* out, std::optio
 int squareCommand(int argc, char** argv) {
     const ParsedSquareOptions parsed = parseSquareOptions({argv + 5, argv + argc});
     if (!parsed.options) {
-        std::fprintf(stderr, "squarepic-cli: square: %s (see squarepic-cli --help)\n", parsed.error.c_str());
+        refuseSquare(parsed.error);
         return 2;
     }
     const char* out = argv[4];
     const SquareOptions& options = *parsed.options;
     const std::optional<SquareEncoding> encoding = options.format ? encodingOf(*options.format) : encodingOfName(out);
-    return square(argv[2], argv[3], out, encoding, options.decoding);
+    if (const std::optional<std::string> reason = unsuitedSaveOptions(options.saving, encoding)) {
+        refuseSquare(*reason);
+        return 2;
+    }
+    return square(argv[2], argv[3], out, encoding, options);
 }
 
 // --help or -h anywhere before a "--", whatever else the arguments say.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cli/batch_options.h"
+#include "cli/save_options.h"
 #include "imaging/picture.h"
 
 // What `squarepic-cli square IN SIZE OUT` was asked for besides its three
@@ -12,6 +13,7 @@
 struct SquareOptions {
     std::optional<OutputFormat> format;  // none: the one OUT's name asks for
     DecodeOptions decoding;              // turn upright, convert to sRGB
+    SaveOptions saving;                  // quality, largest size, metadata
 };
 
 // The options, or why the arguments cannot be used.
@@ -20,6 +22,7 @@ struct ParsedSquareOptions {
     std::string error;
 };
 
-// Reads the arguments after OUT, in any order: --format WORD or
-// --format=WORD, --keep-orientation and --keep-colours.
+// Reads the arguments after OUT, in any order: --format WORD,
+// --quality N and --max-bytes N (each also as --name=VALUE),
+// --keep-orientation, --keep-colours and --keep-metadata.
 ParsedSquareOptions parseSquareOptions(const std::vector<std::string>& arguments);

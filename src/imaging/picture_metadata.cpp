@@ -252,6 +252,16 @@ Orientation storedOrientation(ByteView file) {
     }
 }
 
+ByteView storedExif(ByteView file) {
+    switch (kindOf(file)) {
+    case PictureKind::Jpeg: return jpegExif(file);
+    case PictureKind::Png: return pngExif(file);
+    case PictureKind::WebP: return webpExif(file);
+    case PictureKind::Tiff: return file;
+    default: return {};
+    }
+}
+
 Bytes embeddedProfile(ByteView file) {
     switch (kindOf(file)) {
     case PictureKind::Jpeg: return jpegProfile(file);

@@ -17,6 +17,12 @@
 // Orientation tag; AsStored when there is none.
 Orientation storedOrientation(ByteView file);
 
+// The file's EXIF block (the TIFF structure), in place: a JPEG's APP1
+// "Exif" segment, a PNG's eXIf chunk, a WebP's EXIF chunk, or a TIFF file
+// itself, whose first directory holds the same fields. Empty for any other
+// kind and when there is none.
+ByteView storedExif(ByteView file);
+
 // Whether the start of a JPEG holds every marker segment before its first
 // scan, and so every piece of its metadata that a walk of the whole file
 // would find.

@@ -330,6 +330,11 @@ void stretchDraw(const RowSource& source, Raster& target, std::int32_t x, std::i
     stretchInto(source, target, x, y, width, height, quality, op, false);
 }
 
+void stretchDrawWithAlpha(const RowSource& source, Raster& target, std::int32_t x, std::int32_t y,
+                          std::int32_t width, std::int32_t height, StretchQuality quality) {
+    stretchInto(source, target, x, y, width, height, quality, RasterOp::Copy, true);
+}
+
 std::optional<Raster> stretchToSize(const RowSource& source, std::int32_t width, std::int32_t height,
                                     StretchQuality quality) {
     std::optional<Raster> result = Raster::create(width, height);

@@ -67,6 +67,12 @@ private:
 void stretchDraw(const RowSource& source, Raster& target, std::int32_t x, std::int32_t y, std::int32_t width,
                  std::int32_t height, StretchQuality quality, RasterOp op = RasterOp::Copy);
 
+// As stretchDraw with a plain copy, but the fourth byte of each pixel is
+// stretched and kept too, as the alpha of a drawing that keeps it; a
+// source of three bytes a pixel gives it 0.
+void stretchDrawWithAlpha(const RowSource& source, Raster& target, std::int32_t x, std::int32_t y,
+                          std::int32_t width, std::int32_t height, StretchQuality quality);
+
 // The whole source stretched to a new width x height raster; nothing when
 // the raster cannot be had.
 std::optional<Raster> stretchToSize(const RowSource& source, std::int32_t width, std::int32_t height,

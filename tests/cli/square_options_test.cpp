@@ -31,9 +31,58 @@ TEST(SquareOptions, TakeTheFormatAndTheKeepSwitchesInAnyOrder) {
     }
 }
 
+TEST(SquareOptions, TakeAQualityALargestSizeAndKeptMetadata) {
+    const ParsedSquareOptions parsed =
+        parseSquareOptions({"--max-bytes", "200k", "--keep-metadata", "--quality=75", "--format", "ico"});
+    ASSERT_TRUE(parsed.options) << parsed.error;
+    EXPECT_EQ(parsed.options->saving.quality, 75);
+    EXPECT_EQ(parsed.options->saving.maxBytes, 200u * 1024);
+    EXPECT_TRUE(parsed.options->saving.keepMetadata);
+    EXPECT_EQ(parsed.options->format, OutputFormat::Ico);
+}
+
+TEST(SaveOptions, ByteCountsTakeTheirSuffixes) {
+    const struct {
+        const char* text;
+        std::optional<std::uint64_t> count;
+    } cases[] = {
+        {"1", 1}, {"50000", 50000}, {"200k", 204800}, {"2M", 2097152}, {"9007199254740992", 9007199254740992},
+        {"0", std::nullopt}, {"", std::nullopt}, {"k", std::nullopt}, {"2K", std::nullopt}, {"2m", std::nullopt},
+        {"2kk", std::nullopt}, {"-5", std::nullopt}, {"1.5M", std::nullopt}, {"9007199254740993", std::nullopt},
+        {"9007199254740992k", std::nullopt}, {"99999999999999999999", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(byteCountOf(c.text), c.count) << c.text;
+}
+
+TEST(SaveOptions, EachTypeTakesOnlyWhatItCanHold) {
+    SaveOptions quality;
+    quality.quality = 50;
+    SaveOptions size;
+    size.maxBytes = 1000;
+    SaveOptions metadata;
+    metadata.keepMetadata = true;
+    const struct {
+        std::optional<SquareEncoding> encoding;
+        bool quality;
+        bool metadata;
+    } cases[] = {
+        {std::nullopt, false, false},          {SquareEncoding::Png, false, true},
+        {SquareEncoding::Jpeg, true, true},    {SquareEncoding::Webp, true, true},
+        {SquareEncoding::Icon, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.encoding.value_or(SquareEncoding::Icon)) + (c.encoding ? 0 : 10));
+        EXPECT_EQ(!unsuitedSaveOptions(quality, c.encoding), c.quality);
+        EXPECT_EQ(!unsuitedSaveOptions(size, c.encoding), c.quality);
+        EXPECT_EQ(!unsuitedSaveOptions(metadata, c.encoding), c.metadata);
+        EXPECT_FALSE(unsuitedSaveOptions(SaveOptions{}, c.encoding));
+    }
+}
+
 TEST(SquareOptions, RefuseWhatTheyCannotUse) {
     const std::vector<std::string> refused[] = {
-        {"--format"}, {"--format", "gif"}, {"--format=", "png"}, {"--quality", "5"}, {"extra"}, {"--keep-colors"},
+        {"--format"}, {"--format", "gif"}, {"--format=", "png"}, {"--quality", "0"}, {"--quality=101"},
+        {"--max-bytes", "0"}, {"--max-bytes", "5G"}, {"--max-bytes=12kB"}, {"--quality"}, {"extra"}, {"--keep-colors"},
     };
     for (const std::vector<std::string>& arguments : refused) {
         const ParsedSquareOptions parsed = parseSquareOptions(arguments);

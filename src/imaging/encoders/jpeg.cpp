@@ -17,6 +17,12 @@ namespace {
 // and halved colour smears their edges.
 constexpr int fullColourQuality = 90;
 
+// An APP1 segment is at most this long after its length field; the EXIF
+// block follows its six-byte mark.
+constexpr std::size_t maxSegmentPayload = 65533;
+constexpr char exifMark[] = "Exif\0";  // with the string's own zero, six bytes
+constexpr std::size_t exifMarkLength = sizeof exifMark;
+
 struct ErrorExit {
     jpeg_error_mgr manager;
     std::jmp_buf jump;
@@ -38,7 +44,7 @@ struct Compression {
     bool destinationSet = false;
 };
 
-void chooseSettings(jpeg_compress_struct& compressor, const BitmapRows& rows, int quality) {
+void chooseSettings(jpeg_compress_struct& compressor, const SquareRows& rows, int quality) {
     compressor.image_width = static_cast<JDIMENSION>(rows.width);
     compressor.image_height = static_cast<JDIMENSION>(rows.height);
     compressor.input_components = 3;
@@ -52,14 +58,18 @@ void chooseSettings(jpeg_compress_struct& compressor, const BitmapRows& rows, in
 }
 
 // The jump is set before the first libjpeg call: creating the compressor
-// may fail too, and its failure must land here.
-bool compress(Compression& c, const BitmapRows& rows, int quality) {
+// may fail too, and its failure must land here. The APP1 segment, when
+// there is one, is whole already.
+bool compress(Compression& c, const SquareRows& rows, int quality, ByteView app1) {
     if (setjmp(c.error.jump)) return false;
     jpeg_create_compress(&c.compressor);
     jpeg_mem_dest(&c.compressor, &c.output, &c.outputSize);
     c.destinationSet = true;
     chooseSettings(c.compressor, rows, quality);
     jpeg_start_compress(&c.compressor, TRUE);
+    if (app1.size != 0) {
+        jpeg_write_marker(&c.compressor, JPEG_APP0 + 1, app1.data, static_cast<unsigned int>(app1.size));
+    }
     for (std::int32_t y = 0; y < rows.height; ++y) {
         // libjpeg reads the rows it is given and never writes them.
         JSAMPROW row = const_cast<JSAMPROW>(rows.row(y));
@@ -88,14 +98,28 @@ void releaseOutput(Compression& c, bool compressed) {
     c.output = nullptr;
 }
 
+// The APP1 segment's payload: the mark, then the EXIF block. Nothing for
+// no block; false when the block cannot be held in one segment.
+bool app1Of(ByteView exif, Bytes& segment) {
+    if (exif.size == 0) return true;
+    if (exif.size > maxSegmentPayload - exifMarkLength) return false;
+    segment = Bytes::tryOfSize(exifMarkLength + exif.size);
+    if (segment.empty()) return false;
+    std::memcpy(segment.data(), exifMark, exifMarkLength);
+    std::memcpy(segment.data() + exifMarkLength, exif.data, exif.size);
+    return true;
+}
+
 }  // namespace
 
-Bytes encodeJpeg(const BitmapRows& rows, int quality) {
+Bytes encodeJpeg(const SquareRows& rows, int quality, ByteView exif) {
+    Bytes app1;
+    if (rows.alpha || !app1Of(exif, app1)) return Bytes();
     Compression c{};
     c.compressor.err = jpeg_std_error(&c.error.manager);
     c.error.manager.error_exit = abandonCompression;
     c.error.manager.output_message = silence;
-    const bool compressed = compress(c, rows, quality);
+    const bool compressed = compress(c, rows, quality, app1.view());
     Bytes file = compressed ? copyOfOutput(c) : Bytes();
     releaseOutput(c, compressed);
     // Safe also after a failed creation: the library destroys only what it

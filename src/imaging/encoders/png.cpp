@@ -1,7 +1,7 @@
-// PNG through libpng's simplified writer, which takes the bitmap's rows as
-// they lie: blue, green and red bytes, bottom row first (a negative row
-// stride). Its errors come back as a zero result, never as a jump through
-// this code.
+// PNG through libpng's simplified writer, which takes the rows as they lie:
+// blue, green, red and, with alpha, alpha bytes, bottom row first when the
+// stride is negative. It tags 8-bit files as sRGB itself. Its errors come
+// back as a zero result, never as a jump through this code.
 
 #include <climits>
 #include <cstring>
@@ -9,17 +9,18 @@
 #include <png.h>
 
 #include "imaging/encoders/encoders.h"
+#include "imaging/encoders/png_chunks.h"
 
 namespace {
 
 // The writer's state, freed on every path.
 class PngWriter {
 public:
-    PngWriter(std::int32_t width, std::int32_t height) {
+    explicit PngWriter(const SquareRows& rows) {
         image_.version = PNG_IMAGE_VERSION;
-        image_.width = static_cast<png_uint_32>(width);
-        image_.height = static_cast<png_uint_32>(height);
-        image_.format = PNG_FORMAT_BGR;
+        image_.width = static_cast<png_uint_32>(rows.width);
+        image_.height = static_cast<png_uint_32>(rows.height);
+        image_.format = rows.alpha ? PNG_FORMAT_BGRA : PNG_FORMAT_BGR;
     }
     PngWriter(const PngWriter&) = delete;
     PngWriter& operator=(const PngWriter&) = delete;
@@ -27,9 +28,10 @@ public:
 
     // Writes the file into memory of capacity bytes. On success size holds
     // the file's length; when only the room was short, the length needed.
-    bool write(const BitmapRows& rows, std::uint8_t* memory, png_alloc_size_t& size) {
-        const png_int_32 stride = -static_cast<png_int_32>(rows.rowLength);
-        return png_image_write_to_memory(&image_, memory, &size, 0, rows.stored, stride, nullptr) != 0;
+    // The stride counts components, which are bytes here.
+    bool write(const SquareRows& rows, std::uint8_t* memory, png_alloc_size_t& size) {
+        const auto stride = static_cast<png_int_32>(rows.stride);
+        return png_image_write_to_memory(&image_, memory, &size, 0, rows.lowest(), stride, nullptr) != 0;
     }
 
 private:
@@ -39,12 +41,12 @@ private:
 // The file written into room bytes, trimmed to its length; empty when it
 // fails. needed then tells the room a file would take, when only the room
 // was short.
-Bytes writeInto(const BitmapRows& rows, png_alloc_size_t room, png_alloc_size_t& needed) {
+Bytes writeInto(const SquareRows& rows, png_alloc_size_t room, png_alloc_size_t& needed) {
     needed = 0;
     Bytes memory = Bytes::tryOfSize(room);
     if (memory.empty()) return Bytes();
     png_alloc_size_t size = room;
-    PngWriter writer(rows.width, rows.height);
+    PngWriter writer(rows);
     if (!writer.write(rows, memory.data(), size)) {
         if (size > room) needed = size;
         return Bytes();
@@ -61,15 +63,16 @@ constexpr png_alloc_size_t headroom = 1024;
 }  // namespace
 
 // A compressed PNG of a picture almost always takes less room than the
-// bitmap's rows, so that much room is tried first and the picture is
-// compressed once. Only when it is short is the file written again, into
-// the room libpng asked for. The rows lie in memory, so their length plus
-// the headroom cannot overflow.
-Bytes encodePng(const BitmapRows& rows) {
-    if (rows.rowLength > static_cast<std::size_t>(INT_MAX)) return Bytes();
-    const png_alloc_size_t firstRoom = rows.rowLength * static_cast<std::size_t>(rows.height) + headroom;
+// rows, so that much room is tried first and the picture is compressed
+// once. Only when it is short is the file written again, into the room
+// libpng asked for. The rows lie in memory, so their length plus the
+// headroom cannot overflow.
+Bytes encodePng(const SquareRows& rows, ByteView exif) {
+    if (rows.rowBytes() > static_cast<std::size_t>(INT_MAX)) return Bytes();
+    const png_alloc_size_t firstRoom = rows.rowBytes() * static_cast<std::size_t>(rows.height) + headroom;
     png_alloc_size_t needed = 0;
     Bytes file = writeInto(rows, firstRoom, needed);
     if (file.empty() && needed != 0) file = writeInto(rows, needed, needed);
-    return file;
+    if (file.empty() || exif.size == 0) return file;
+    return withChunkBeforePixels(file.view(), "eXIf", exif);
 }
