@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "cli/fit_options.h"
 #include "cli/gbk_conversion.h"
 #include "convert/numbers.h"
 #include "imaging/canvas.h"
@@ -21,25 +22,6 @@ std::optional<int> wholeNumber(const std::string& text, int min, int max) {
     return value;
 }
 
-// RRGGBB in hexadecimal, with or without a leading '#', or a colour's name.
-std::optional<std::uint32_t> colourOf(const std::string& text) {
-    if (text == "white") return 0xFFFFFF;
-    if (text == "black") return 0x000000;
-    const std::string hex = !text.empty() && text[0] == '#' ? text.substr(1) : text;
-    std::uint32_t rgb = 0;
-    const char* end = hex.data() + hex.size();
-    const auto [rest, error] = std::from_chars(hex.data(), end, rgb, 16);
-    if (hex.size() != 6 || error != std::errc() || rest != end) return std::nullopt;
-    return (rgb & 0xFF) << 16 | (rgb & 0xFF00) | rgb >> 16;  // to 0x00BBGGRR
-}
-
-std::optional<Fit> fitOf(const std::string& text) {
-    if (text == "stretch") return Fit::Stretch;
-    if (text == "crop") return Fit::Crop;
-    if (text == "pad") return Fit::Pad;
-    return std::nullopt;
-}
-
 // Sets the option that takes a value; the reason when it cannot.
 std::optional<std::string> setValued(BatchOptions& options, const std::string& name, const std::string& value) {
     if (name == "--format") {
@@ -48,14 +30,8 @@ std::optional<std::string> setValued(BatchOptions& options, const std::string& n
         options.format = *format;
     } else if (isSaveValueOption(name)) {
         return setSaveValue(options.saving, name, value);
-    } else if (name == "--fit") {
-        const std::optional<Fit> fit = fitOf(value);
-        if (!fit) return "--fit takes stretch, crop or pad";
-        options.fit = *fit;
-    } else if (name == "--background") {
-        const std::optional<std::uint32_t> colour = colourOf(value);
-        if (!colour) return "--background takes a colour as RRGGBB, #RRGGBB, white or black";
-        options.background = *colour;
+    } else if (isFitOption(name)) {
+        return setFitOption(options.fitting, name, value);
     } else if (name == "--jobs") {
         const std::optional<int> jobs = wholeNumber(value, 1, maxJobs);
         if (!jobs) return "--jobs takes a whole number from 1 to " + std::to_string(maxJobs);
@@ -153,4 +129,15 @@ std::optional<SquareEncoding> encodingOf(OutputFormat format) {
     case OutputFormat::Ico: return SquareEncoding::Icon;
     }
     return std::nullopt;
+}
+
+OutputFormat outputFormatOf(std::optional<SquareEncoding> encoding) {
+    if (!encoding) return OutputFormat::Bmp;
+    switch (*encoding) {
+    case SquareEncoding::Png: return OutputFormat::Png;
+    case SquareEncoding::Jpeg: return OutputFormat::Jpeg;
+    case SquareEncoding::Webp: return OutputFormat::Webp;
+    case SquareEncoding::Icon: return OutputFormat::Ico;
+    }
+    return OutputFormat::Bmp;
 }

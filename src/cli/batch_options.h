@@ -9,14 +9,14 @@
 #include "cli/save_options.h"
 #include "imaging/encoders/square_encoding.h"
 #include "imaging/picture.h"
+#include "imaging/square_fit.h"
 
 // What `squarepic-cli batch` was asked to do.
 
 enum class OutputFormat { Bmp, Png, Jpeg, Webp, Ico };
 
-// How a picture fills its square: stretched whole, its centred largest
-// square stretched, or fitted whole inside on a background.
-enum class Fit { Stretch, Crop, Pad };
+// The quality of a batch's JPEG squares unless one is chosen.
+inline constexpr int batchJpegQuality = 90;
 
 struct BatchOptions {
     std::int32_t edge = 0;
@@ -25,8 +25,8 @@ struct BatchOptions {
     bool recursive = false;
     OutputFormat format = OutputFormat::Bmp;
     SaveOptions saving;                 // quality, largest size, metadata
-    Fit fit = Fit::Stretch;
-    std::uint32_t background = 0xFFFFFF;  // of pad, 0x00BBGGRR
+    int defaultJpegQuality = batchJpegQuality;  // unless saving chooses one
+    FitChoice fitting;                  // stretch, crop (and its focus) or pad (and its ground)
     bool overwrite = false;
     bool quiet = false;
     bool exact = false;  // JPEGs decoded at their full size, never reduced
@@ -45,8 +45,6 @@ struct ParsedBatchOptions {
 // as --name VALUE or --name=VALUE; after "--" everything is an operand.
 ParsedBatchOptions parseBatchOptions(const std::vector<std::string>& arguments);
 
-// The quality of a batch's JPEG squares unless one is chosen.
-inline constexpr int batchJpegQuality = 90;
 
 // The format a word of --format names: bmp, png, jpeg or jpg, webp, ico.
 std::optional<OutputFormat> outputFormatNamed(const std::string& word);
@@ -57,3 +55,6 @@ const char* extensionOf(OutputFormat format);
 // The encoding of squares in a format; none for Bmp, whose squares are
 // their bitmap file images as they are.
 std::optional<SquareEncoding> encodingOf(OutputFormat format);
+
+// The format of squares in an encoding; Bmp for none.
+OutputFormat outputFormatOf(std::optional<SquareEncoding> encoding);

@@ -5,7 +5,7 @@
 #include <new>
 #include <optional>
 
-#include "cli/fitted_square.h"
+#include "imaging/fitted_square.h"
 #include "cli/shrink_on_load.h"
 #include "cli/webp_shrink_on_load.h"
 #include "imaging/bitmap_file.h"
@@ -51,7 +51,7 @@ EncodedSquare encode(const Raster& square, const SquareLook& look, const BatchOp
         const EncodingFailure failure = bitmap.empty() ? EncodingFailure::Failed : EncodingFailure::None;
         return {std::move(bitmap), failure, 0};
     }
-    const EncodingChoices choices = encodingChoicesOf(options.saving, batchJpegQuality, exif);
+    const EncodingChoices choices = encodingChoicesOf(options.saving, options.defaultJpegQuality, exif);
     return encodeSquareRaster(square, look.keepsAlpha, *encoding, choices);
 }
 
@@ -156,11 +156,11 @@ Bytes exifToKeep(const std::string& source, const OpenedFile& file, bool keep) {
 
 // The look of the squares of the file: they keep its transparency where
 // the format holds it and the picture may have any, except padded on a
-// background of its own.
+// ground of colour, and a pad's clear bands.
 SquareLook lookOf(const OpenedFile& file, const BatchOptions& options, std::int32_t edge) {
-    SquareLook look{edge, options.fit, options.background, options.decoding};
-    look.keepsAlpha = keepsTransparency(encodingOf(options.format)) && options.fit != Fit::Pad &&
-                      mayBeTransparent(detectPictureKind(file.start.view()));
+    SquareLook look = squareLook(edge, options.fitting, options.decoding);
+    look.keepsAlpha = keepsTransparency(encodingOf(options.format)) &&
+                      mayHaveTransparency(look, detectPictureKind(file.start.view()));
     return look;
 }
 
@@ -183,12 +183,12 @@ PreparedSquare squareOf(const std::string& source, OpenedFile& file, const Batch
 }
 
 // The square of one size of an icon, with its transparency; padded, on
-// its background.
+// its ground.
 std::optional<Raster> iconImageOf(const Picture& picture, const BatchOptions& options, std::int32_t edge) {
-    SquareLook look{edge, options.fit, options.background, options.decoding};
+    SquareLook look = squareLook(edge, options.fitting, options.decoding);
     look.keepsAlpha = true;
     std::optional<Raster> square = drawFittedPicture(picture, picture.width, picture.height, look);
-    if (square && options.fit == Fit::Pad) compositeOnto(*square, options.background);
+    if (square) layOnGround(*square, picture.width, picture.height, look);
     return square;
 }
 

@@ -11,10 +11,13 @@
 #include "app/working_state.h"
 #include "cli/batch.h"
 #include "cli/batch_options.h"
+#include "cli/batch_square.h"
+#include "cli/memory_budget.h"
 #include "cli/gbk_conversion.h"
 #include "cli/square_options.h"
 #include "convert/numbers.h"
 #include "imaging/bitmap_file.h"
+#include "imaging/canvas.h"
 #include "imaging/encoders/square_encoding.h"
 #include "imaging/kept_exif.h"
 #include "imaging/picture.h"
@@ -29,6 +32,7 @@ constexpr char usage[] =
     "usage: squarepic-cli decode IN OUT\n"
     "       squarepic-cli square IN SIZE OUT [--format bmp|png|jpeg|webp|ico]\n"
     "                                        [--quality N] [--max-bytes N] [--keep-metadata]\n"
+    "                                        [--fit F] [--focus P] [--background G]\n"
     "                                        [--keep-orientation] [--keep-colours]\n"
     "       squarepic-cli batch [OPTIONS] SIZE OUTDIR INPUT...\n"
     "       squarepic-cli --help\n"
@@ -59,7 +63,9 @@ constexpr char usage[] =
     "         whole number (so 200, \xEF\xBC\x92\xEF\xBC\x90\xEF\xBC\x90, 2e2 and 200abc all mean 200).\n"
     "         Photos are turned upright and converted to sRGB, as in batch;\n"
     "         --keep-orientation and --keep-colours keep them as stored.\n"
-    "         --quality, --max-bytes and --keep-metadata are as in batch.\n"
+    "         --quality, --max-bytes, --keep-metadata, --fit, --focus and\n"
+    "         --background are as in batch; a crop or a pad is the very square\n"
+    "         that batch --exact makes.\n"
     "         SIZE comes to at most 26754: the square is made as a bitmap\n"
     "         file first, which holds less than 2 GiB.\n"
     "\n"
@@ -99,10 +105,20 @@ constexpr char usage[] =
     "  --fit stretch|crop|pad\n"
     "                       stretch (the default) squeezes the whole picture\n"
     "                       as square does; crop fills the square with the\n"
-    "                       picture's centred largest square; pad fits the whole\n"
-    "                       picture inside, centred on the background\n"
-    "  --background COLOUR  of pad: RRGGBB, #RRGGBB, white or black (default white);\n"
-    "                       transparent pictures are laid on it\n"
+    "                       picture's largest square at the focus; pad fits the\n"
+    "                       whole picture inside, centred on the background\n"
+    "  --focus centre|attention|X,Y\n"
+    "                       where a crop is taken: the middle (the default); the\n"
+    "                       part that draws the eye, by its detail, saturated\n"
+    "                       colour and skin tones; or as near the point X,Y as\n"
+    "                       the picture allows, X and Y fractions of its width\n"
+    "                       and height from 0 to 1 (0,0 is the top-left corner)\n"
+    "  --background white|black|transparent|blur|RRGGBB|#RRGGBB\n"
+    "                       what a pad lies on (default white): a colour, which\n"
+    "                       transparent pictures are laid on too; transparent,\n"
+    "                       clear in PNG, WebP and icons and white in JPEG and\n"
+    "                       BMP; or blur, the picture itself enlarged to fill\n"
+    "                       the square and blurred\n"
     "  --overwrite          replaces existing squares\n"
     "  --jobs N             works on N files at a time, 1 to 256 (default: one a\n"
     "                       hardware thread)\n"
@@ -182,9 +198,39 @@ int writeSquare(ByteView bitmapFile, const char* in, std::optional<SquareEncodin
     return replaceFileAtomically(out, file.file.view()) ? 0 : fail("cannot be written", out);
 }
 
+// The batch's options for the one square of a crop or a pad: the same
+// square as the batch makes of the file, from its full-size decode, with
+// the JPEG quality of `square`.
+BatchOptions fittedSquareOptions(std::int32_t size, std::optional<SquareEncoding> encoding,
+                                 const SquareOptions& options) {
+    BatchOptions batch;
+    batch.edge = size;
+    batch.format = outputFormatOf(encoding);
+    batch.saving = options.saving;
+    batch.defaultJpegQuality = savedJpegQuality;
+    batch.fitting = options.fitting;
+    batch.overwrite = true;
+    batch.exact = true;
+    batch.decoding = options.decoding;
+    return batch;
+}
+
+// A cropped or padded square, drawn as the batch draws it.
+int fittedSquare(const char* in, std::int32_t size, const char* out, std::optional<SquareEncoding> encoding,
+                 const SquareOptions& options) {
+    if (size < 1 || size > WorkCanvas::maxSize) return fail("no square of this size can be made", out);
+    const BatchItem item{in, out, {}, {}};
+    MemoryBudget budget(batchMemoryBudget());
+    const PreparedSquare prepared = prepareSquare(item, fittedSquareOptions(size, encoding, options), budget);
+    if (prepared.outcome.kind == FileOutcome::NotAPicture) return fail("not a picture this program can read", in);
+    if (prepared.outcome.kind != FileOutcome::Squared) return fail(prepared.outcome.reason.c_str(), in);
+    return replaceFileAtomically(out, prepared.square.view()) ? 0 : fail("cannot be written", out);
+}
+
 int square(const char* in, const char* sizeArgument, const char* out, std::optional<SquareEncoding> encoding,
            const SquareOptions& options) {
     const std::int32_t size = truncateToInt(textToNumber(utf8ToGbk(sizeArgument)));
+    if (options.fitting.fit != Fit::Stretch) return fittedSquare(in, size, out, encoding, options);
     const bool drawn = resizeToSquareOnce(Text::copyOf(in), size, options.decoding);
     if (outputImage().empty()) return fail("no square of this size can be made", sizeArgument);
     if (!drawn) return fail("not a picture this program can read", in);

@@ -14,24 +14,6 @@ namespace {
 // libjpeg makes a side of n pixels n / denominator, rounded up.
 std::int64_t shrunkSide(std::int64_t side, int denominator) { return (side + denominator - 1) / denominator; }
 
-// The side or sides of the picture that the fit spans the square with.
-std::int64_t drawnSide(std::int32_t width, std::int32_t height, Fit fit) {
-    switch (fit) {
-    case Fit::Crop:
-    case Fit::Stretch: return std::min(width, height);
-    case Fit::Pad: return std::max(width, height);
-    }
-    return 0;
-}
-
-// The whole picture, or for a crop its centred largest square, placed as
-// the exact crop places it.
-PictureRegion regionDrawn(std::int32_t width, std::int32_t height, Fit fit) {
-    if (fit != Fit::Crop) return {0, 0, width, height};
-    const std::int32_t side = std::min(width, height);
-    return {(width - side) / 2, (height - side) / 2, side, side};
-}
-
 // Whether the region's edges fall between whole shrunk pixels, each the
 // mean of denominator x denominator pixels of the picture. A side that ends
 // inside such a block would come out a fraction of a pixel longer or
@@ -54,10 +36,9 @@ std::optional<PictureSize> storedSizeToShrink(ByteView data, PictureSize size, D
 
 }  // namespace
 
-int jpegShrinkDenominator(std::int32_t width, std::int32_t height, std::int32_t edge, Fit fit) {
-    // A stretch needs both sides twice the edge, which the shorter one decides.
+int jpegShrinkDenominator(std::int32_t width, std::int32_t height, std::int32_t edge, Fit fit, FocusPoint focus) {
     const std::int64_t side = drawnSide(width, height, fit);
-    const PictureRegion region = regionDrawn(width, height, fit);
+    const PictureRegion region = regionDrawn(width, height, fit, focus);
     for (const int denominator : {8, 4, 2}) {
         if (shrunkSide(side, denominator) >= 2 * std::int64_t(edge) && alignsWith(region, denominator)) {
             return denominator;
@@ -67,15 +48,17 @@ int jpegShrinkDenominator(std::int32_t width, std::int32_t height, std::int32_t 
 }
 
 std::optional<ShrinkPlan> planShrunkDecode(ByteView headers, const PictureSize& announced, const SquareLook& look) {
-    if (!holdsJpegHeaders(headers)) return std::nullopt;
+    // The automatic focus needs the whole picture to find its crop.
+    const std::optional<FocusPoint> focus = knownFocus(look.focus);
+    if (!holdsJpegHeaders(headers) || !focus) return std::nullopt;
     const std::optional<PictureSize> size = storedSizeToShrink(headers, announced, look.decoding);
     if (!size || !isAcceptedPictureSize(size->width, size->height)) return std::nullopt;
     const auto width = static_cast<std::int32_t>(size->width);
     const auto height = static_cast<std::int32_t>(size->height);
-    const int denominator = jpegShrinkDenominator(width, height, look.edge, look.fit);
+    const int denominator = jpegShrinkDenominator(width, height, look.edge, look.fit, *focus);
     // A crop is worth decoding in part even at the full size.
     if (denominator == 1 && look.fit != Fit::Crop) return std::nullopt;
-    return ShrinkPlan{width, height, regionDrawn(width, height, look.fit), denominator};
+    return ShrinkPlan{width, height, regionDrawn(width, height, look.fit, *focus), denominator};
 }
 
 std::optional<std::uint64_t> shrunkSquareBytes(ByteView headers, const ShrinkPlan& plan, std::int32_t edge) {

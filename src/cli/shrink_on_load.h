@@ -4,8 +4,7 @@
 #include <optional>
 
 #include "app/byte_view.h"
-#include "cli/batch_options.h"
-#include "cli/fitted_square.h"
+#include "imaging/fitted_square.h"
 #include "imaging/jpeg_shrunk_decode.h"
 #include "imaging/picture_size.h"
 #include "imaging/raster.h"
@@ -17,11 +16,12 @@
 // full picture and loses almost nothing against an exact decode. The axes
 // are the shorter side, which a crop squeezes onto the square; the longer
 // side, which padding fits; and both sides, which a stretch fills. The
-// part drawn (the whole picture, or the centred square of a crop) must
+// part drawn (the whole picture, or the square of a crop) must
 // also start and end on whole blocks of that size, so that the reduced
 // picture covers it exactly; a smaller denominator is taken when not. (The
 // decoder itself takes 4 for 8 where a file's colour would smear at 8.)
-int jpegShrinkDenominator(std::int32_t width, std::int32_t height, std::int32_t edge, Fit fit);
+int jpegShrinkDenominator(std::int32_t width, std::int32_t height, std::int32_t edge, Fit fit,
+                          FocusPoint focus = {});
 
 // A reduced decode of a JPEG for its square: the picture's size as stored,
 // the part of it drawn, and the denominator.
@@ -35,8 +35,9 @@ struct ShrinkPlan {
 // The reduced decode of the JPEG whose start is headers (every marker before
 // the first scan, or the whole file) and whose headers announce size (the
 // upright size). Nothing when headers holds no JPEG's markers, the picture
-// is to be turned upright, or it is neither cropped nor large enough to be
-// decoded smaller: the exact decode then makes the square.
+// is to be turned upright, its crop waits for the automatic focus, or it is
+// neither cropped nor large enough to be decoded smaller: the exact decode
+// then makes the square.
 std::optional<ShrinkPlan> planShrunkDecode(ByteView headers, const PictureSize& announced, const SquareLook& look);
 
 // The memory that the planned decode and its square take at most; nothing
@@ -44,7 +45,7 @@ std::optional<ShrinkPlan> planShrunkDecode(ByteView headers, const PictureSize& 
 std::optional<std::uint64_t> shrunkSquareBytes(ByteView headers, const ShrinkPlan& plan, std::int32_t edge);
 
 // The square of the JPEG in input drawn from the planned decode, its
-// colours converted as the look's decoding asks; cropped, only the centred
+// colours converted as the look's decoding asks; cropped, only the crop's
 // square is decoded, at the full size too. Nothing when the decode fails:
 // the exact decode then makes the square, and tells what is wrong with the
 // file.

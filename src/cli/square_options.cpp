@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "cli/fit_options.h"
+
 namespace {
 
 ParsedSquareOptions refuse(std::string reason) { return {std::nullopt, std::move(reason)}; }
@@ -25,10 +27,13 @@ std::optional<std::string> setValued(SquareOptions& options, const std::string& 
         return std::nullopt;
     }
     if (isSaveValueOption(name)) return setSaveValue(options.saving, name, value);
+    if (isFitOption(name)) return setFitOption(options.fitting, name, value);
     return "unknown argument " + name;
 }
 
-bool takesValue(const std::string& name) { return name == "--format" || isSaveValueOption(name); }
+bool takesValue(const std::string& name) {
+    return name == "--format" || isSaveValueOption(name) || isFitOption(name);
+}
 
 }  // namespace
 

@@ -14,6 +14,7 @@ struct SquareOptions {
     std::optional<OutputFormat> format;  // none: the one OUT's name asks for
     DecodeOptions decoding;              // turn upright, convert to sRGB
     SaveOptions saving;                  // quality, largest size, metadata
+    FitChoice fitting;                   // stretch, crop (and its focus) or pad (and its ground)
 };
 
 // The options, or why the arguments cannot be used.
@@ -22,7 +23,7 @@ struct ParsedSquareOptions {
     std::string error;
 };
 
-// Reads the arguments after OUT, in any order: --format WORD,
-// --quality N and --max-bytes N (each also as --name=VALUE),
-// --keep-orientation, --keep-colours and --keep-metadata.
+// Reads the arguments after OUT, in any order: --format WORD, --quality N,
+// --max-bytes N, --fit WORD, --focus WORD and --background WORD (each also
+// as --name=VALUE), --keep-orientation, --keep-colours and --keep-metadata.
 ParsedSquareOptions parseSquareOptions(const std::vector<std::string>& arguments);

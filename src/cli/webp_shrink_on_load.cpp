@@ -11,18 +11,6 @@
 
 namespace {
 
-// The side or sides of the picture that the fit spans the square with: a
-// stretch needs both twice the square, which the shorter one decides.
-std::int64_t drawnSide(std::int32_t width, std::int32_t height, Fit fit) {
-    return fit == Fit::Pad ? std::max(width, height) : std::min(width, height);
-}
-
-PictureRegion regionDrawn(std::int32_t width, std::int32_t height, Fit fit) {
-    if (fit != Fit::Crop) return {0, 0, width, height};
-    const std::int32_t side = std::min(width, height);
-    return {(width - side) / 2, (height - side) / 2, side, side};
-}
-
 // side x target / drawn, to the nearest pixel, and at least one.
 std::int32_t scaledSide(std::int64_t side, std::int64_t target, std::int64_t drawn) {
     return static_cast<std::int32_t>(std::max<std::int64_t>((2 * side * target + drawn) / (2 * drawn), 1));
@@ -44,16 +32,19 @@ WebPScaling asStored(WebPScaling scaling, bool turned) {
 
 }  // namespace
 
-std::optional<WebPScaling> webpScaling(std::int32_t width, std::int32_t height, std::int32_t edge, Fit fit) {
+std::optional<WebPScaling> webpScaling(std::int32_t width, std::int32_t height, std::int32_t edge, Fit fit,
+                                       FocusPoint focus) {
     const std::int64_t drawn = drawnSide(width, height, fit);
     const std::int64_t target = 2 * std::int64_t(edge);
     if (drawn <= target) return std::nullopt;
-    const PictureRegion region = regionDrawn(width, height, fit);
+    const PictureRegion region = regionDrawn(width, height, fit, focus);
     return WebPScaling{region, scaledSide(region.width, target, drawn), scaledSide(region.height, target, drawn)};
 }
 
 std::optional<Raster> drawScaledWebPSquare(ByteView data, const SquareLook& look) {
-    if (detectPictureKind(data) != PictureKind::WebP) return std::nullopt;
+    // The automatic focus needs the whole picture to find its crop.
+    const std::optional<FocusPoint> focus = knownFocus(look.focus);
+    if (detectPictureKind(data) != PictureKind::WebP || !focus) return std::nullopt;
     const std::optional<PictureSize> upright = readPictureSize(data);
     if (!upright || !isAcceptedPictureSize(upright->width, upright->height)) return std::nullopt;
     const bool swaps = swapsSides(storedOrientation(data));
@@ -62,7 +53,7 @@ std::optional<Raster> drawScaledWebPSquare(ByteView data, const SquareLook& look
     const bool drawnAsStored = swaps && !look.decoding.upright;
     const auto width = static_cast<std::int32_t>(drawnAsStored ? upright->height : upright->width);
     const auto height = static_cast<std::int32_t>(drawnAsStored ? upright->width : upright->height);
-    const std::optional<WebPScaling> scaling = webpScaling(width, height, look.edge, look.fit);
+    const std::optional<WebPScaling> scaling = webpScaling(width, height, look.edge, look.fit, *focus);
     if (!scaling) return std::nullopt;
     const WebPScaling stored = asStored(*scaling, swaps && look.decoding.upright);
     const std::unique_ptr<Picture> picture =

@@ -5,11 +5,15 @@
 
 namespace {
 
+// A fraction worked out from whole pixels (as the automatic focus's is)
+// may come back a hair below them; this much is taken as rounding.
+constexpr double rounding = 1e-6;
+
 // Where a span of side pixels starts along a length so that its middle is
 // nearest the fraction, within the length. floor keeps a centred span's
-// odd pixel after it; every value here is exact in a double.
+// odd pixel after it.
 std::int32_t spanStart(double fraction, std::int32_t length, std::int32_t side) {
-    const double wanted = std::floor(std::clamp(fraction, 0.0, 1.0) * length - side / 2.0);
+    const double wanted = std::floor(std::clamp(fraction, 0.0, 1.0) * length - side / 2.0 + rounding);
     return static_cast<std::int32_t>(std::clamp(wanted, 0.0, static_cast<double>(length - side)));
 }
 

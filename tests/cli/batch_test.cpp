@@ -172,38 +172,47 @@ TEST_F(BatchCli, WebpSquaresAreLosslessCopiesOfTheBitmapSquare) {
     EXPECT_EQ(pixels->pixels, expected->pixels);
 }
 
+// The fits of the batch and of `square` place the picture alike, pixel for
+// pixel: 4 x 2 and 2 x 4 pictures on a square of 4, where every source
+// pixel covers whole target pixels, so the exact stretch copies them.
 TEST_F(BatchCli, EachFitPlacesThePictureInItsSquare) {
-    // 4 x 2 and 2 x 4 pictures on a square of 4: every source pixel covers
-    // whole target pixels, so the exact stretch copies them.
     write("wide/wide.bmp", patternBmp(4, 2));
     write("tall/tall.bmp", patternBmp(2, 4));
     const std::uint32_t background = 0x102030;
+    using Source = std::function<std::optional<std::pair<int, int>>(int x, int y)>;
     const struct {
-        const char* fit;
+        std::vector<std::string> fit;
         const char* folder;
         // The source pixel behind a square pixel, or nothing for background.
-        std::function<std::optional<std::pair<int, int>>(int x, int y)> source;
+        Source source;
     } cases[] = {
-        {"stretch", "wide", [](int x, int y) { return std::make_pair(x, y / 2); }},
-        {"stretch", "tall", [](int x, int y) { return std::make_pair(x / 2, y); }},
+        {{"--fit", "stretch"}, "wide", [](int x, int y) { return std::make_pair(x, y / 2); }},
+        {{"--fit", "stretch"}, "tall", [](int x, int y) { return std::make_pair(x / 2, y); }},
         // The centred 2 x 2 square, stretched to 4 x 4.
-        {"crop", "wide", [](int x, int y) { return std::make_pair(1 + x / 2, y / 2); }},
-        {"crop", "tall", [](int x, int y) { return std::make_pair(x / 2, 1 + y / 2); }},
+        {{"--fit", "crop"}, "wide", [](int x, int y) { return std::make_pair(1 + x / 2, y / 2); }},
+        {{"--fit", "crop"}, "tall", [](int x, int y) { return std::make_pair(x / 2, 1 + y / 2); }},
+        // The square nearest the focus, held to the picture.
+        {{"--fit", "crop", "--focus", "0,0"}, "wide", [](int x, int y) { return std::make_pair(x / 2, y / 2); }},
+        {{"--fit", "crop", "--focus", "0.9,0.5"}, "wide", [](int x, int y) { return std::make_pair(2 + x / 2, y / 2); }},
+        {{"--fit", "crop", "--focus", "0.5,1"}, "tall", [](int x, int y) { return std::make_pair(x / 2, 2 + y / 2); }},
         // The whole picture at its own size, centred.
-        {"pad", "wide",
+        {{"--fit", "pad", "--background", "#102030"}, "wide",
          [](int x, int y) -> std::optional<std::pair<int, int>> {
              if (y < 1 || y > 2) return std::nullopt;
              return std::make_pair(x, y - 1);
          }},
-        {"pad", "tall",
+        {{"--fit", "pad", "--background", "#102030"}, "tall",
          [](int x, int y) -> std::optional<std::pair<int, int>> {
              if (x < 1 || x > 2) return std::nullopt;
              return std::make_pair(x - 1, y);
          }},
     };
+    int number = 0;
     for (const auto& c : cases) {
-        const std::string out = std::string("out-") + c.fit;
-        ASSERT_EQ(run({"batch", "4", path(out), path(c.folder), "--fit", c.fit, "--background", "#102030"}).status, 0);
+        const std::string out = "out-" + std::to_string(++number);
+        std::vector<std::string> batch = {"batch", "4", path(out), path(c.folder)};
+        batch.insert(batch.end(), c.fit.begin(), c.fit.end());
+        ASSERT_EQ(run(batch).status, 0);
         const FileBytes square = read(out + "/" + c.folder + ".bmp");
         ASSERT_EQ(field32(square.data(), 18), 4);
         const int sourceWidth = std::string(c.folder) == "wide" ? 4 : 2;
@@ -212,10 +221,80 @@ TEST_F(BatchCli, EachFitPlacesThePictureInItsSquare) {
                 const auto at = c.source(x, y);
                 const std::uint32_t expected = at ? patternPixel(sourceWidth, at->first, at->second) : background;
                 EXPECT_EQ(bitmapPixel(square.data(), x, y), expected)
-                    << c.fit << " " << c.folder << " " << x << "," << y;
+                    << c.fit[1] << " " << number << " " << c.folder << " " << x << "," << y;
             }
         }
+        std::vector<std::string> one = {"square", path(std::string(c.folder) + "/" + c.folder + ".bmp"), "4",
+                                        path(out + "/one.bmp")};
+        one.insert(one.end(), c.fit.begin(), c.fit.end());
+        ASSERT_EQ(run(one).status, 0);
+        EXPECT_EQ(read(out + "/one.bmp"), square) << "square and batch differ in case " << number;
     }
+}
+
+// The automatic focus takes the crop to the one thing in a flat picture.
+TEST_F(BatchCli, TheAutomaticFocusCropsToWhatDrawsTheEye) {
+    bmp_icon_files::BmpDescription bmp;
+    bmp.width = 60;
+    bmp.height = 20;
+    const auto object = [](int x, int y) { return x >= 50 && x < 58 && y >= 6 && y < 14; };
+    for (int y = 0; y < 20; ++y) {
+        for (int x = 0; x < 60; ++x) bmp.pixels.push_back(object(x, y) && (x + y) % 2 ? 0xF0F0F0u : 0x808080u);
+    }
+    write("in/thing.bmp", bmp_icon_files::writeBmp(bmp));
+    ASSERT_EQ(run({"square", path("in/thing.bmp"), "20", path("crop.bmp"), "--fit", "crop", "--focus", "attention"})
+                  .status,
+              0);
+    // Of the squares that hold the object and the edge around it, the one
+    // nearest the middle.
+    const int left = 39;
+    const FileBytes square = read("crop.bmp");
+    for (int y = 0; y < 20; ++y) {
+        for (int x = 0; x < 20; ++x) {
+            ASSERT_EQ(bitmapPixel(square.data(), x, y), bmp.pixels[std::size_t(y) * 60 + left + x]) << x << "," << y;
+        }
+    }
+}
+
+// A pad's clear ground is clear where the file keeps transparency and
+// white where it does not; a blurred ground takes the picture's colours on
+// its side, and leaves the picture as drawn.
+TEST_F(BatchCli, PadGroundsAreClearWhiteOrThePictureBlurred) {
+    bmp_icon_files::BmpDescription bmp;
+    bmp.width = 16;
+    bmp.height = 8;
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 16; ++x) bmp.pixels.push_back(x < 8 ? 0xC02010u : 0x1020C0u);
+    }
+    write("in/halves.bmp", bmp_icon_files::writeBmp(bmp));
+    ASSERT_EQ(run({"square", path("in/halves.bmp"), "16", path("clear.png"), "--fit", "pad", "--background",
+                   "transparent"})
+                  .status,
+              0);
+    const FileBytes png = read("clear.png");
+    const std::optional<std::vector<std::uint8_t>> clear = jpeg_png_files::decodePngBare(jpeg_png_files::viewOf(png));
+    ASSERT_TRUE(clear);
+    const auto alphaAt = [&](int x, int y) { return (*clear)[(std::size_t(y) * 16 + x) * 4 + 3]; };
+    EXPECT_EQ(alphaAt(0, 0), 0);
+    EXPECT_EQ(alphaAt(15, 15), 0);
+    EXPECT_EQ(alphaAt(0, 4), 255);
+
+    ASSERT_EQ(run({"square", path("in/halves.bmp"), "16", path("white.bmp"), "--fit", "pad", "--background",
+                   "transparent"})
+                  .status,
+              0);
+    EXPECT_EQ(bitmapPixel(read("white.bmp").data(), 0, 0), 0xFFFFFFu);
+
+    ASSERT_EQ(run({"square", path("in/halves.bmp"), "16", path("blur.bmp"), "--fit", "pad", "--background", "blur"})
+                  .status,
+              0);
+    const FileBytes blurred = read("blur.bmp");
+    const std::uint32_t topLeft = bitmapPixel(blurred.data(), 0, 0);
+    const std::uint32_t bottomRight = bitmapPixel(blurred.data(), 15, 15);
+    EXPECT_GT(topLeft >> 16 & 0xFF, topLeft & 0xFF) << std::hex << topLeft;
+    EXPECT_GT(bottomRight & 0xFF, bottomRight >> 16 & 0xFF) << std::hex << bottomRight;
+    EXPECT_EQ(bitmapPixel(blurred.data(), 2, 6), 0xC02010u);
+    EXPECT_EQ(bitmapPixel(blurred.data(), 13, 9), 0x1020C0u);
 }
 
 TEST_F(BatchCli, AJpegIsCroppedAndPaddedAsTheSamePixelsInABitmapAre) {

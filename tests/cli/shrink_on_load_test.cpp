@@ -67,8 +67,8 @@ TEST(DrawShrunkSquare, ReducesATurnedPhotoOnlyWhenItIsKeptAsStored) {
     ASSERT_TRUE(announced);
     ASSERT_EQ(announced->width, 704);
     for (const Fit fit : {Fit::Stretch, Fit::Crop, Fit::Pad}) {
-        const SquareLook upright{40, fit, 0xFFFFFF, {}};
-        const SquareLook keptAsStored{40, fit, 0xFFFFFF, {false, true}};
+        const SquareLook upright = squareLook(40, {fit, {}, {}}, {});
+        const SquareLook keptAsStored = squareLook(40, {fit, {}, {}}, {false, true});
         EXPECT_FALSE(drawShrunkSquare(data, *announced, upright)) << static_cast<int>(fit);
         EXPECT_TRUE(drawShrunkSquare(data, *announced, keptAsStored)) << static_cast<int>(fit);
     }

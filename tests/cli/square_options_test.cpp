@@ -41,6 +41,45 @@ TEST(SquareOptions, TakeAQualityALargestSizeAndKeptMetadata) {
     EXPECT_EQ(parsed.options->format, OutputFormat::Ico);
 }
 
+// --fit, --focus and --background, as `square` and `batch` both read them.
+TEST(FitOptions, TakeAFitAFocusAndAGround) {
+    using Kind = CropFocus::Kind;
+    const struct {
+        std::vector<std::string> arguments;
+        Fit fit;
+        Kind focus;
+        FocusPoint point;
+        PadGround::Kind ground;
+        std::uint32_t colour;
+    } cases[] = {
+        {{}, Fit::Stretch, Kind::Centre, {}, PadGround::Kind::Colour, 0xFFFFFF},
+        {{"--fit", "crop", "--focus", "attention"}, Fit::Crop, Kind::Attention, {}, PadGround::Kind::Colour, 0xFFFFFF},
+        {{"--focus=0.25,1"}, Fit::Stretch, Kind::Point, {0.25, 1}, PadGround::Kind::Colour, 0xFFFFFF},
+        {{"--focus", "0,.5", "--focus", "center"}, Fit::Stretch, Kind::Centre, {}, PadGround::Kind::Colour, 0xFFFFFF},
+        {{"--fit=pad", "--background", "#102030"}, Fit::Pad, Kind::Centre, {}, PadGround::Kind::Colour, 0x302010},
+        {{"--background", "black"}, Fit::Stretch, Kind::Centre, {}, PadGround::Kind::Colour, 0},
+        {{"--background", "transparent"}, Fit::Stretch, Kind::Centre, {}, PadGround::Kind::Clear, 0xFFFFFF},
+        {{"--background=blur"}, Fit::Stretch, Kind::Centre, {}, PadGround::Kind::Blur, 0xFFFFFF},
+    };
+    for (const auto& c : cases) {
+        const ParsedSquareOptions parsed = parseSquareOptions(c.arguments);
+        ASSERT_TRUE(parsed.options) << parsed.error;
+        const FitChoice& fitting = parsed.options->fitting;
+        EXPECT_EQ(fitting.fit, c.fit) << c.arguments.size();
+        EXPECT_EQ(fitting.focus.kind, c.focus) << c.arguments.size();
+        EXPECT_EQ(fitting.focus.point.x, c.point.x);
+        EXPECT_EQ(fitting.focus.point.y, c.point.y);
+        EXPECT_EQ(fitting.ground.kind, c.ground);
+        EXPECT_EQ(fitting.ground.colour, c.colour);
+    }
+    for (const std::vector<std::string>& refused :
+         std::vector<std::vector<std::string>>{{"--focus", "middle"}, {"--focus", "0.5"}, {"--focus", "1.5,0"},
+                                               {"--focus", "-0.1,0"}, {"--focus", "0.5,0.5,0.5"}, {"--focus", "1e-1,0"},
+                                               {"--background", "red"}, {"--background", "#12345"}, {"--fit", "fill"}}) {
+        EXPECT_FALSE(parseSquareOptions(refused).options) << refused[0] << " " << refused[1];
+    }
+}
+
 TEST(SaveOptions, ByteCountsTakeTheirSuffixes) {
     const struct {
         const char* text;
