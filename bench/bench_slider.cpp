@@ -1,9 +1,12 @@
 // Drags the slider over camera-sized pictures through the real action path:
 // a drop onto the window, then the slider from 10 to 420 in steps of 10,
 // each step calling applySliderSize behind a fake host, as the window does.
-// Prints the drop, the first step, the median and the largest of the later
-// steps, the first step without the drop's decode (the file touched in
-// between), a bare decode of the same file, and the process's peak memory
+// Prints the drop (until the first preview is shown: a reduced decode where
+// the picture has one, while the exact decode goes on), the first step
+// (which waits for the exact decode), the median and the largest of the
+// later steps, the first step without the drop's decode (the file touched
+// in between), a peer's decode of the same file (the library's bare decode,
+// or heif-convert's whole run for the HEIC), and the process's peak memory
 // against the size of the decoded picture. A benchmark, not a test.
 
 #include <algorithm>
@@ -22,6 +25,7 @@
 #include "actions/actions.h"
 #include "bench/bare_decoders.h"
 #include "bench/bench_pictures.h"
+#include "support/heif_files.h"
 #include "support/fake_host.h"
 #include "window/controls.h"
 
@@ -74,19 +78,41 @@ double coldStep(const std::string& path) {
     return millisecondsOf([] { moveSliderTo(400); });
 }
 
-double bareDecode(const bench_pictures::FileBytes& file, bool (*decode)(ByteView)) {
+double medianOfThree(const std::function<void()>& work) {
     std::vector<double> times;
-    for (int run = 0; run < 3; ++run) {
-        times.push_back(millisecondsOf([&] { decode({file.data(), file.size()}); }));
-    }
+    for (int run = 0; run < 3; ++run) times.push_back(millisecondsOf(work));
     std::sort(times.begin(), times.end());
     return times[1];
 }
 
+// What the program's decode is set beside: a peer's decode of the file at
+// path, whose bytes are file; its median time of three.
+struct Peer {
+    const char* name;
+    std::function<double(const std::string& path, const bench_pictures::FileBytes& file)> milliseconds;
+};
+
+Peer bareDecodePeer(bool (*decode)(ByteView)) {
+    return {"bare decode of the file", [decode](const std::string&, const bench_pictures::FileBytes& file) {
+                return medianOfThree([&] { decode({file.data(), file.size()}); });
+            }};
+}
+
+// libheif's own converter, a whole process, to raw YUV.
+Peer heifConvertPeer() {
+    return {"heif-convert to y4m", [](const std::string& path, const bench_pictures::FileBytes&) {
+                const std::string command = "heif-convert --quiet '" + path + "' '" + path + ".y4m' >/dev/null 2>&1";
+                bool ran = true;
+                const double time = medianOfThree([&] { ran = ran && std::system(command.c_str()) == 0; });
+                std::filesystem::remove(path + ".y4m");
+                return ran ? time : 0.0;
+            }};
+}
+
 void report(const char* name, const std::string& path, bench_pictures::FileBytes file, double decodedMiB,
-            bool (*decode)(ByteView)) {
+            const Peer& peer) {
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), file.size());
-    const double bare = bareDecode(file, decode);
+    const double bare = peer.milliseconds(path, file);
     file = {};
     file.shrink_to_fit();
 
@@ -99,16 +125,34 @@ void report(const char* name, const std::string& path, bench_pictures::FileBytes
     std::vector<double> later = drag.later;
     std::sort(later.begin(), later.end());
     std::printf("%s\n", name);
-    std::printf("  bare decode of the file          %8.1f ms\n", bare);
-    std::printf("  drop (read, decode, preview)     %8.1f ms\n", drag.drop);
-    std::printf("  first step (to 10)              %8.1f ms  (%.2f x the bare decode)\n", drag.first,
-                drag.first / bare);
+    std::printf("  %-32s %8.1f ms\n", peer.name, bare);
+    std::printf("  drop to first preview            %8.1f ms\n", drag.drop);
+    std::printf("  drop to first square (to 10)     %8.1f ms  (%.2f x the peer)\n", drag.drop + drag.first,
+                (drag.drop + drag.first) / bare);
     std::printf("  later steps, median of %zu       %8.1f ms\n", later.size(), later[later.size() / 2]);
     std::printf("  later steps, largest            %8.1f ms\n", later.back());
-    std::printf("  step after the file was touched %8.1f ms  (%.2f x the bare decode)\n", cold, cold / bare);
+    std::printf("  step after the file was touched %8.1f ms  (%.2f x the peer)\n", cold, cold / bare);
     std::printf("  peak memory during the drag     %8.1f MiB above the %.1f MiB before it;"
                 " decoded picture %.1f MiB\n",
                 peak - before, before, decodedMiB);
+}
+
+// A photograph-like HEIC as x265 writes it through libheif.
+bench_pictures::FileBytes heic(std::int32_t width, std::int32_t height) {
+    heif_files::HeifDescription description;
+    description.pixels.width = width;
+    description.pixels.height = height;
+    description.pixels.samples.resize(std::size_t(width) * std::size_t(height) * 4);
+    for (std::size_t i = 0; i < description.pixels.samples.size(); i += 4) {
+        const std::size_t pixel = i / 4;
+        const auto x = static_cast<std::uint32_t>(pixel % std::size_t(width));
+        const auto y = static_cast<std::uint32_t>(pixel / std::size_t(width));
+        description.pixels.samples[i] = static_cast<std::uint8_t>(x * 255 / width);
+        description.pixels.samples[i + 1] = static_cast<std::uint8_t>(y * 255 / height);
+        description.pixels.samples[i + 2] = static_cast<std::uint8_t>((x ^ y) & 0x3F);
+        description.pixels.samples[i + 3] = 255;
+    }
+    return heif_files::writeHeif(description);
 }
 
 // Each picture in a process of its own, so that its peak memory is its own.
@@ -133,11 +177,15 @@ int main() {
     std::filesystem::create_directories(folder);
     reportInChild([&] {
         report("JPEG 6000 x 4000 q90", (folder / "photo.jpg").string(), bench_pictures::jpeg(6000, 4000),
-               6000 * 4000 * 3 / 1048576.0, bareJpegDecode);
+               6000 * 4000 * 3 / 1048576.0, bareDecodePeer(bareJpegDecode));
     });
     reportInChild([&] {
         report("PNG 4000 x 3000 RGBA", (folder / "alpha.png").string(), bench_pictures::png(4000, 3000),
-               4000 * 3000 * 4 / 1048576.0, barePngDecode);
+               4000 * 3000 * 4 / 1048576.0, bareDecodePeer(barePngDecode));
+    });
+    reportInChild([&] {
+        report("HEIC 4032 x 3024 (x265, one coded image)", (folder / "photo.heic").string(), heic(4032, 3024),
+               4032 * 3024 * 4 / 1048576.0, heifConvertPeer());
     });
     std::filesystem::remove_all(folder);
     return 0;

@@ -6,30 +6,53 @@
 #include "actions/busy_work.h"
 #include "app/working_state.h"
 #include "imaging/decoded_source.h"
+#include "imaging/pending_picture.h"
 #include "imaging/picture.h"
 #include "platform/files.h"
 #include "window/description.h"
 #include "window/drop_target.h"
+#include "window/picture_box.h"
 
 namespace {
 
 // What the preview gets of a dropped file: the bytes of an animation (a GIF
 // or an animated WebP), which the preview plays, or the picture the file
 // holds, decoded once for the preview and kept for the squares to come.
-// Neither when the file holds no picture.
+// Neither when the file holds no picture. A picture much larger than the
+// preview is first shown from a reduced decode, while its exact decode,
+// which every square is drawn from, goes on behind it.
 struct DroppedPicture {
     Bytes animationBytes;
     DecodedPicture picture;
+    std::shared_ptr<PendingPicture> exact;  // with a reduced picture
 };
+
+// A reduced decode keeps every side at least the largest square the slider
+// makes, which the preview fits its picture into.
+constexpr std::int32_t leastReducedSide = PictureBox::outerSize;
+
+// The exact decode, on a thread of its own where a reduced one is to be
+// shown first, so that the two run side by side.
+std::shared_ptr<PendingPicture> startExactDecode(const std::shared_ptr<const Bytes>& bytes) {
+    if (!hasReducedDecode(bytes->view(), leastReducedSide)) return nullptr;
+    return PendingPicture::start(bytes);
+}
 
 DroppedPicture openDroppedPicture(const Text& path) {
     if (path.empty()) return {};
     std::optional<IdentifiedFile> file = readIdentifiedFile(path.c_str());
     if (!file) return {};
-    if (holdsAnimation(file->bytes.view())) return {std::move(file->bytes), nullptr};
-    DecodedPicture picture = decodePicture(file->bytes.view());
+    if (holdsAnimation(file->bytes.view())) return {std::move(file->bytes), nullptr, nullptr};
+    const auto bytes = std::make_shared<const Bytes>(std::move(file->bytes));
+    std::shared_ptr<PendingPicture> exact = startExactDecode(bytes);
+    DecodedPicture reduced = exact ? decodePictureReduced(bytes->view(), leastReducedSide) : nullptr;
+    if (reduced) {
+        if (file->identity) keepDecodedSource(path, *file->identity, exact);
+        return {Bytes(), std::move(reduced), std::move(exact)};
+    }
+    DecodedPicture picture = exact ? exact->wait() : decodePicture(bytes->view());
     if (picture && file->identity) keepDecodedSource(path, *file->identity, picture);
-    return {Bytes(), std::move(picture)};
+    return {Bytes(), std::move(picture), nullptr};
 }
 
 }  // namespace
@@ -42,7 +65,9 @@ void acceptDroppedFile(const Text& paths) {
     replaceSourcePath(Text::copyOf(paths.view()));
     DroppedPicture dropped;
     runShowingBusy([&dropped] { dropped = openDroppedPicture(sourcePath()); });
-    if (dropped.picture) {
+    if (dropped.exact) {
+        writeProperty(control_names::preview, property::picture, ReducedThenExact{dropped.picture, dropped.exact});
+    } else if (dropped.picture) {
         writeProperty(control_names::preview, property::picture, dropped.picture);
     } else {
         writeProperty(control_names::preview, property::picture, dropped.animationBytes.view());

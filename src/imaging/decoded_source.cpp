@@ -28,6 +28,8 @@ class DecodedSource : public KeptSource {
 public:
     DecodedSource(const Text& path, const FileIdentity& identity, std::shared_ptr<const Picture> picture)
         : path_(Text::copyOf(path.view())), identity_(identity), picture_(std::move(picture)) {}
+    DecodedSource(const Text& path, const FileIdentity& identity, std::shared_ptr<PendingPicture> pending)
+        : path_(Text::copyOf(path.view())), identity_(identity), pending_(std::move(pending)) {}
 
     // Whether this is still what the file at path holds: one look at the
     // file's identity, and any doubt says no.
@@ -37,17 +39,29 @@ public:
         return now && *now == identity_;
     }
 
-    void draw(WorkCanvas& canvas, std::int32_t edge) {
-        if (edge <= 0) return;
+    // False when the source turned out to hold no picture.
+    bool draw(WorkCanvas& canvas, std::int32_t edge) {
+        if (!takeDecodedPicture()) return false;
+        if (edge <= 0) return true;
         prepareRows();
         if (rows_) {
             canvas.drawRows(*rows_, 0, 0, edge, edge);
         } else {
             canvas.drawDecodedPicture(*picture_, 0, 0, edge, edge);
         }
+        return true;
     }
 
 private:
+    // Waits for a decode still going on; false when it found no picture.
+    bool takeDecodedPicture() {
+        if (pending_) {
+            picture_ = pending_->wait();
+            pending_.reset();
+        }
+        return picture_ || rows_;
+    }
+
     // Rows that cost work to make from the picture (a PNG's composite on
     // white, a palette looked up) are made once; the picture itself is then
     // let go, unless rows read in place are its own.
@@ -68,6 +82,7 @@ private:
 
     Text path_;
     FileIdentity identity_;
+    std::shared_ptr<PendingPicture> pending_;  // until its picture is taken
     std::shared_ptr<const Picture> picture_;
     std::unique_ptr<RowSource> rows_;  // reads picture_ while that is kept
 };
@@ -81,11 +96,15 @@ void keepDecodedSource(const Text& path, const FileIdentity& identity, std::shar
     replaceKeptSource(std::make_unique<DecodedSource>(path, identity, std::move(picture)));
 }
 
+void keepDecodedSource(const Text& path, const FileIdentity& identity, std::shared_ptr<PendingPicture> pending) {
+    replaceKeptSource(nullptr);
+    replaceKeptSource(std::make_unique<DecodedSource>(path, identity, std::move(pending)));
+}
+
 bool drawSourceOnCanvas(const Text& path, WorkCanvas& canvas, std::int32_t edge) {
     if (path.empty()) return false;
     if (DecodedSource* kept = keptDecodedSource(); kept != nullptr && kept->isContentOf(path)) {
-        kept->draw(canvas, edge);
-        return true;
+        return kept->draw(canvas, edge);
     }
     // The old source goes before the new decode, so that the two are never
     // held together.

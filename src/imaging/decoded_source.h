@@ -15,12 +15,16 @@
 
 #include "app/text.h"
 #include "imaging/canvas.h"
+#include "imaging/pending_picture.h"
 #include "imaging/picture.h"
 #include "platform/files.h"
 
 // Keeps picture as the content of the file at path while it has identity,
 // in place of any source kept before.
 void keepDecodedSource(const Text& path, const FileIdentity& identity, std::shared_ptr<const Picture> picture);
+// The same for a picture still being decoded: the first square waits for
+// it. A decode that finds no picture leaves squares of no picture.
+void keepDecodedSource(const Text& path, const FileIdentity& identity, std::shared_ptr<PendingPicture> pending);
 
 // Draws the picture of the file at path stretched to edge x edge at the
 // canvas's top left: the kept one while the file still has its identity,

@@ -3,9 +3,11 @@
 #include "imaging/colour.h"
 #include "imaging/decode_count.h"
 #include "imaging/decoders/decoders.h"
+#include "imaging/limits.h"
 #include "imaging/orientation.h"
 #include "imaging/picture.h"
 #include "imaging/picture_metadata.h"
+#include "imaging/reduced_size.h"
 #include "platform/files.h"
 
 namespace {
@@ -63,6 +65,68 @@ std::unique_ptr<Picture> decodePictureScaled(ByteView webp, const PictureRegion&
                                              std::int32_t height, DecodeOptions options) {
     countDecodeBegun();
     return finishPicture(PictureKind::WebP, decodeScaledWebP(webp, region, width, height), webp, options);
+}
+
+namespace {
+
+std::optional<int> jpegReduction(ByteView data, std::int32_t leastSide) {
+    const std::optional<PictureSize> stored = readJpegSize(data);
+    if (!stored) return std::nullopt;
+    return jpegReductionFor(static_cast<std::int32_t>(stored->width), static_cast<std::int32_t>(stored->height),
+                            leastSide);
+}
+
+// The stored size of a still WebP and the size it is scaled to.
+struct WebPReduction {
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    ReducedSize scaled;
+};
+
+std::optional<WebPReduction> webpReduction(ByteView data, std::int32_t leastSide) {
+    if (isAnimatedWebP(data)) return std::nullopt;
+    const std::optional<PictureSize> stored = readWebPSize(data);
+    if (!stored || !isAcceptedPictureSize(stored->width, stored->height)) return std::nullopt;
+    const auto width = static_cast<std::int32_t>(stored->width);
+    const auto height = static_cast<std::int32_t>(stored->height);
+    const std::optional<ReducedSize> scaled = scaledReductionFor(width, height, leastSide);
+    if (!scaled) return std::nullopt;
+    return WebPReduction{width, height, *scaled};
+}
+
+std::optional<Picture> decodeReducedJpeg(ByteView data, std::int32_t leastSide, DecodeOptions options) {
+    const std::optional<int> denominator = jpegReduction(data, leastSide);
+    if (!denominator) return std::nullopt;
+    countDecodeBegun();
+    return decodeJpeg(data, options.toSrgb, *denominator);
+}
+
+std::optional<Picture> decodeReducedWebP(ByteView data, std::int32_t leastSide) {
+    const std::optional<WebPReduction> reduction = webpReduction(data, leastSide);
+    if (!reduction) return std::nullopt;
+    countDecodeBegun();
+    return decodeScaledWebP(data, PictureRegion{0, 0, reduction->width, reduction->height},
+                            reduction->scaled.width, reduction->scaled.height);
+}
+
+}  // namespace
+
+std::unique_ptr<Picture> decodePictureReduced(ByteView bytes, std::int32_t leastSide, DecodeOptions options) {
+    if (bytes.size < signatureLength) return nullptr;
+    switch (const PictureKind kind = detectPictureKind(signatureOf(bytes))) {
+    case PictureKind::Jpeg: return finishPicture(kind, decodeReducedJpeg(bytes, leastSide, options), bytes, options);
+    case PictureKind::WebP: return finishPicture(kind, decodeReducedWebP(bytes, leastSide), bytes, options);
+    default: return nullptr;
+    }
+}
+
+bool hasReducedDecode(ByteView bytes, std::int32_t leastSide) {
+    if (bytes.size < signatureLength) return false;
+    switch (detectPictureKind(signatureOf(bytes))) {
+    case PictureKind::Jpeg: return jpegReduction(bytes, leastSide).has_value();
+    case PictureKind::WebP: return webpReduction(bytes, leastSide).has_value();
+    default: return false;
+    }
 }
 
 PictureHandle loadPicture(ByteView bytes) { return registerPicture(decodePicture(bytes)); }

@@ -126,10 +126,13 @@ void dispatch(std::string_view element, WindowEvent event, const Text* paths = n
     }
 }
 
-// The picture box takes bytes to decode, or a picture decoded from them.
+// The picture box takes bytes to decode, or a picture decoded from them,
+// or a reduced one until the exact decode has ended.
 void writePicture(const PropertyArgument& value) {
     if (const DecodedPicture* picture = std::get_if<DecodedPicture>(&value)) {
         previewPictureBox().setDecodedPicture(*picture);
+    } else if (const ReducedThenExact* pictures = std::get_if<ReducedThenExact>(&value)) {
+        previewPictureBox().setReducedThenExact(pictures->reduced, pictures->exact);
     } else {
         previewPictureBox().setPicture(bytesOf(value));
     }

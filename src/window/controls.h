@@ -13,6 +13,7 @@
 #include "app/text.h"
 #include "platform/host.h"
 
+class PendingPicture;
 class PictureBox;
 struct Picture;
 
@@ -38,8 +39,14 @@ using PropertyValue = std::variant<std::int32_t, Text, Bytes>;
 // A picture already decoded from a picture file's bytes, shared with whoever
 // decoded it: the picture box shows it as it would show those bytes.
 using DecodedPicture = std::shared_ptr<const Picture>;
+// A reduced decode of a picture file, shown until the file's exact decode,
+// still going on, has ended; the picture box then shows the exact picture.
+struct ReducedThenExact {
+    DecodedPicture reduced;
+    std::shared_ptr<PendingPicture> exact;
+};
 // A value written: the control copies what it keeps.
-using PropertyArgument = std::variant<std::int32_t, std::string_view, ByteView, DecodedPicture>;
+using PropertyArgument = std::variant<std::int32_t, std::string_view, ByteView, DecodedPicture, ReducedThenExact>;
 
 PropertyValue readProperty(std::string_view control, int number);
 void writeProperty(std::string_view control, int number, const PropertyArgument& value);

@@ -46,7 +46,11 @@ std::unique_ptr<AnimationFrames> animationFrames(ByteView bytes) {
 }  // namespace
 
 // The player goes first: its thread must have ended before the box is gone.
-PictureBox::~PictureBox() { player_.reset(); }
+// So must any call of a pending decode's end into the box.
+PictureBox::~PictureBox() {
+    player_.reset();
+    letGoOfPendingDecode();
+}
 
 void PictureBox::setRepaintRequest(RepaintRequest request) {
     const std::lock_guard<std::mutex> lock(repaintLock_);
@@ -57,6 +61,7 @@ void PictureBox::setPicture(ByteView bytes) {
     // Resetting the player stops its thread and waits for its end before
     // the player's bytes and surface go.
     player_.reset();
+    letGoOfPendingDecode();
     picture_.reset();
     if (holdsAnimation(bytes)) {
         player_ = AnimationPlayer::create(animationFrames(bytes), [this] { requestRepaint(); });
@@ -70,11 +75,30 @@ void PictureBox::setPicture(ByteView bytes) {
 
 void PictureBox::setDecodedPicture(std::shared_ptr<const Picture> picture) {
     player_.reset();
+    letGoOfPendingDecode();
     picture_ = std::move(picture);
     requestRepaint();
 }
 
+void PictureBox::setReducedThenExact(std::shared_ptr<const Picture> reduced, std::shared_ptr<PendingPicture> exact) {
+    setDecodedPicture(std::move(reduced));
+    pending_ = std::move(exact);
+    if (pending_) pending_->whenDone([this] { requestRepaint(); });
+}
+
+void PictureBox::letGoOfPendingDecode() {
+    if (pending_) pending_->whenDone(nullptr);
+    pending_.reset();
+}
+
+void PictureBox::takeExactPictureWhenDecoded() {
+    if (!pending_ || !pending_->ready()) return;
+    picture_ = pending_->wait();
+    letGoOfPendingDecode();
+}
+
 void PictureBox::paint(Raster& client) {
+    takeExactPictureWhenDecoded();
     client.fill(pixelFromColour(backgroundColour));
     if (picture_) {
         paintPicture(client, fitPlacement(client.width(), client.height(), picture_->width, picture_->height));

@@ -12,6 +12,7 @@
 #include <mutex>
 
 #include "app/byte_view.h"
+#include "imaging/pending_picture.h"
 #include "imaging/picture.h"
 #include "imaging/raster.h"
 #include "window/animation_player.h"
@@ -63,6 +64,11 @@ public:
     // shows those bytes when they hold no animation; null leaves the box without
     // a picture. The box shares the picture with whoever decoded it.
     void setDecodedPicture(std::shared_ptr<const Picture> picture);
+    // Shows reduced, a reduced decode of a picture file, until the exact
+    // decode of the same file has ended, then the exact picture (none when
+    // that decode found none): the decode's end asks for a repaint, and the
+    // paint takes the exact picture.
+    void setReducedThenExact(std::shared_ptr<const Picture> reduced, std::shared_ptr<PendingPicture> exact);
     bool hasPicture() const { return picture_ != nullptr || player_ != nullptr; }
 
     // Paints the client area: the background, then the picture fitted into
@@ -71,10 +77,13 @@ public:
 
 private:
     void requestRepaint();
+    void letGoOfPendingDecode();
+    void takeExactPictureWhenDecoded();
     void paintPicture(Raster& client, const Placement& place);
     void paintAnimation(Raster& client, const Placement& place);
 
     std::shared_ptr<const Picture> picture_;
+    std::shared_ptr<PendingPicture> pending_;  // the exact decode of what picture_ shows reduced
     std::unique_ptr<AnimationPlayer> player_;
 
     std::mutex repaintLock_;

@@ -14,6 +14,7 @@
 #include "app/lifecycle.h"
 #include "app/working_state.h"
 #include "imaging/decode_count.h"
+#include "imaging/resize.h"
 #include "support/fake_host.h"
 #include "support/jpeg_png_files.h"
 #include "window/description.h"
@@ -138,6 +139,45 @@ TEST_F(DropIntake, ADroppedPictureIsDecodedOnceForThePreviewAndTheSquares) {
 
     dropFiles({folder_.write("notes.png", {'h', 'e', 'l', 'l', 'o', '\n'})});
     EXPECT_EQ(keptSource(), nullptr);
+}
+
+bool samePixels(const Raster& one, const Raster& other) {
+    for (std::int32_t y = 0; y < one.height(); ++y) {
+        for (std::int32_t x = 0; x < one.width(); ++x) {
+            if (one.pixel(x, y) != other.pixel(x, y)) return false;
+        }
+    }
+    return true;
+}
+
+// A JPEG much larger than the preview shows first from a reduced decode,
+// while its exact decode goes on; every square, and the preview once that
+// decode has ended, come from the exact decode.
+TEST_F(DropIntake, ALargeJpegShowsReducedFirstAndSquaresFromItsExactDecode) {
+    jpeg_png_files::JpegDescription description;
+    description.width = 1700;
+    description.height = 900;
+    const FileBytes file = jpeg_png_files::writeJpeg(description);
+    const std::string picture = folder_.write("large.jpg", file);
+    ASSERT_TRUE(resizeToSquareOnce(Text::copyOf(picture), 300));
+    const FileBytes exactSquare = bytesOf(outputImage());
+    PictureBox exactPreview;
+    exactPreview.setDecodedPicture(decodePicture(ByteView{file.data(), file.size()}));
+    std::optional<Raster> expected = Raster::create(PictureBox::clientSize, PictureBox::clientSize);
+    exactPreview.paint(*expected);
+
+    const std::uint64_t decodesBefore = decodesBegun();
+    dropFiles({picture});
+    EXPECT_TRUE(previewPictureBox().hasPicture());
+    // The slider's square, at once, waits for the exact decode.
+    sliderScrolled(ScrollCode::ThumbTrack, 300);
+    EXPECT_EQ(bytesOf(outputImage()), exactSquare);
+    // The reduced and the exact decode, then the square the preview shows.
+    EXPECT_EQ(decodesBegun(), decodesBefore + 3);
+
+    dropFiles({picture});
+    resizeToSquare(sourcePath(), 10);  // waits for the exact decode, leaving the preview as it is
+    EXPECT_TRUE(samePixels(paintedPreview(), *expected));
 }
 
 TEST_F(DropIntake, WhatHoldsNoPictureClearsThePreview) {

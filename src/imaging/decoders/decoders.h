@@ -12,7 +12,9 @@
 // failure, with everything it took given back.
 
 // With toSrgb, colours convert from the file's ICC profile as rows come.
-std::optional<Picture> decodeJpeg(ByteView data, bool toSrgb = true);
+// A denominator of 2, 4 or 8 decodes the picture that much smaller, by
+// libjpeg's reduced transforms (see JpegScanlines::shrinkBy).
+std::optional<Picture> decodeJpeg(ByteView data, bool toSrgb = true, int denominator = 1);
 std::optional<Picture> decodeBmp(ByteView data);
 std::optional<Picture> decodePng(ByteView data);
 // Icon and cursor files; the kind follows the file's type word.

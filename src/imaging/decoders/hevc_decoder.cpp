@@ -4,9 +4,16 @@
 // picture as YCbCr or grey planes with the colour description of the
 // stream. Every failure goes back to libheif as a status; nothing throws
 // or jumps out of these callbacks.
+//
+// libde265 decodes on worker threads of its own, one a core: the rows of a
+// stream coded in wavefronts or the tiles of a tiled one in parallel, and
+// the in-loop filters of any stream. The frame bound stays where libheif
+// calls in, on the decode's own thread: every SPS is read before libde265
+// sees it, and the frame it makes is checked before it is handed on.
 
 #include "imaging/decoders/hevc_decoder.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -14,6 +21,7 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <thread>
 
 #include <libde265/de265.h>
 #include <libheif/heif_plugin.h>
@@ -30,6 +38,10 @@ using heif_plugin::success;
 
 // Above the 100 that libheif's own libde265 decoder answers with.
 constexpr int priority = 200;
+
+// libde265's worker threads for one decoder: one a core, up to a bound
+// beyond which a picture's rows of coding blocks give each too little.
+constexpr unsigned mostWorkerThreads = 16;
 
 struct ContextFreer {
     void operator()(de265_decoder_context* context) const { de265_free_decoder(context); }
@@ -148,6 +160,9 @@ heif_error newDecoder(void** decoder) {
     if (!created) return failure(heif_error_Memory_allocation_error, "No memory for a decoder");
     created->context.reset(de265_new_decoder());
     if (!created->context) return failure(heif_error_Memory_allocation_error, "libde265 did not start");
+    // Without its threads libde265 decodes on the calling thread alone.
+    const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, mostWorkerThreads);
+    de265_start_worker_threads(created->context.get(), static_cast<int>(threads));
     *decoder = created.release();
     return success();
 }

@@ -62,8 +62,9 @@ std::optional<PictureSize> readJpegSize(ByteView data) {
     return PictureSize{stream.storedWidth(), stream.storedHeight()};
 }
 
-std::optional<Picture> decodeJpeg(ByteView data, bool toSrgb) {
+std::optional<Picture> decodeJpeg(ByteView data, bool toSrgb, int denominator) {
     JpegScanlines stream(data, toSrgb);
+    stream.shrinkBy(denominator);
     if (!stream.start(JpegScanlines::bytesPerPixel)) return std::nullopt;
     const std::optional<SrgbConversion> conversion = stream.takeRgbConversion();
     Bytes raster = Bytes::tryOfSize(std::size_t(stream.width()) * stream.height() * JpegScanlines::bytesPerPixel);

@@ -1,0 +1,140 @@
+// A picture much larger than it is shown, decoded at a reduced size first.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include <gtest/gtest.h>
+
+#include "imaging/picture.h"
+#include "imaging/reduced_size.h"
+#include "support/jpeg_png_files.h"
+#include "support/metadata_files.h"
+#include "support/webp_tiff_files.h"
+
+namespace {
+
+using jpeg_png_files::JpegDescription;
+using FileBytes = std::vector<std::uint8_t>;
+
+ByteView viewOf(const FileBytes& bytes) { return {bytes.data(), bytes.size()}; }
+
+TEST(ReducedSize, TheJpegDenominatorKeepsBothSidesAtLeastTheLeastSide) {
+    const struct {
+        std::int32_t width;
+        std::int32_t height;
+        std::int32_t leastSide;
+        std::optional<int> denominator;
+    } cases[] = {
+        {6000, 4000, 420, 8},            // 750 x 500
+        {4000, 6000, 420, 8},            // the same turned
+        {3000, 2000, 420, 4},            // 250 at 1/8 is too short
+        {3360, 3360, 420, 8},            // exactly 420 at 1/8
+        {3353, 3353, 420, 8},            // 420 with the library's rounding up
+        {3352, 3352, 420, 4},            // 419 at 1/8
+        {840, 5000, 420, 2},             // the shorter side decides
+        {839, 5000, 420, 2},             // 420 rounded up
+        {838, 5000, 420, std::nullopt},  // 419 even at 1/2
+        {420, 420, 420, std::nullopt},
+        {6000, 4000, 0, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(jpegReductionFor(c.width, c.height, c.leastSide), c.denominator)
+            << c.width << " x " << c.height << " for " << c.leastSide;
+    }
+}
+
+TEST(ReducedSize, AFreelyScaledPictureHasItsShorterSideAtTheLeastSide) {
+    const struct {
+        std::int32_t width;
+        std::int32_t height;
+        std::optional<ReducedSize> size;
+    } cases[] = {
+        {6000, 4000, ReducedSize{630, 420}},
+        {4000, 6000, ReducedSize{420, 630}},
+        {840, 840, ReducedSize{420, 420}},
+        {1001, 840, ReducedSize{501, 420}},  // 500.5 to the nearest
+        {5000, 839, std::nullopt},           // less than twice: not worth a second decode
+        {100, 100, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const std::optional<ReducedSize> size = scaledReductionFor(c.width, c.height, 420);
+        ASSERT_EQ(size.has_value(), c.size.has_value()) << c.width << " x " << c.height;
+        if (!size) continue;
+        EXPECT_EQ(size->width, c.size->width) << c.width << " x " << c.height;
+        EXPECT_EQ(size->height, c.size->height) << c.width << " x " << c.height;
+    }
+}
+
+FileBytes largePng() {
+    jpeg_png_files::PngDescription description;
+    description.width = description.height = 1000;
+    description.colours = jpeg_png_files::PngColours::Grey;
+    description.samples.assign(1000 * 1000, 128);
+    return jpeg_png_files::writePng(description);
+}
+
+FileBytes jpegOf(std::int32_t width, std::int32_t height) {
+    JpegDescription description;
+    description.width = width;
+    description.height = height;
+    return jpeg_png_files::writeJpeg(description);
+}
+
+// The reduced decode of each kind that has one, made upright as every
+// decoded picture is; and no reduced decode where it would not pay.
+TEST(ReducedDecode, ComesAtTheReducedSizeUprightOrNotAtAll) {
+    const FileBytes portrait =
+        metadata_files::withJpegExif(jpegOf(1700, 900), metadata_files::exifWithOrientation(6, false));
+    const struct {
+        const char* name;
+        FileBytes file;
+        std::int32_t width;  // 0: no reduced decode
+        std::int32_t height;
+    } cases[] = {
+        {"JPEG at 1/2", jpegOf(1700, 900), 850, 450},
+        {"JPEG at 1/4", jpegOf(1700, 1700), 425, 425},
+        {"JPEG turned a quarter by its EXIF", portrait, 450, 850},
+        {"JPEG too small", jpegOf(1000, 800), 0, 0},
+        {"WebP", webp_tiff_files::writeLossyWebP(webp_tiff_files::rgbaPattern(1000, 900, false), 80), 467, 420},
+        {"WebP too small", webp_tiff_files::writeLossyWebP(webp_tiff_files::rgbaPattern(900, 800, false), 80), 0, 0},
+        {"PNG, which has no reduced decode", largePng(), 0, 0},
+    };
+    for (const auto& c : cases) {
+        const std::unique_ptr<Picture> reduced = decodePictureReduced(viewOf(c.file), 420);
+        EXPECT_EQ(hasReducedDecode(viewOf(c.file), 420), c.width != 0) << c.name;
+        if (c.width == 0) {
+            EXPECT_EQ(reduced, nullptr) << c.name;
+            continue;
+        }
+        ASSERT_NE(reduced, nullptr) << c.name;
+        EXPECT_EQ(reduced->width, c.width) << c.name;
+        EXPECT_EQ(reduced->height, c.height) << c.name;
+    }
+}
+
+// Each pixel of a reduced JPEG is the mean of the block it stands for, in
+// the same colours as the exact decode.
+TEST(ReducedDecode, AReducedJpegPixelIsTheMeanOfItsBlock) {
+    const FileBytes file = jpegOf(1700, 900);
+    const std::unique_ptr<Picture> exact = decodePicture(viewOf(file));
+    const std::unique_ptr<Picture> reduced = decodePictureReduced(viewOf(file), 420);
+    ASSERT_NE(exact, nullptr);
+    ASSERT_NE(reduced, nullptr);
+    const auto sample = [](const Picture& picture, std::int32_t x, std::int32_t y, int channel) {
+        // Jpeg pictures are 3 bytes a pixel, bottom row first.
+        const std::size_t row = std::size_t(picture.height - 1 - y) * std::size_t(picture.width) * 3;
+        return int(picture.pixels.data()[row + std::size_t(x) * 3 + std::size_t(channel)]);
+    };
+    for (const auto& [x, y] : {std::pair{0, 0}, std::pair{400, 200}, std::pair{849, 449}}) {
+        for (int channel = 0; channel < 3; ++channel) {
+            const int mean = (sample(*exact, 2 * x, 2 * y, channel) + sample(*exact, 2 * x + 1, 2 * y, channel) +
+                              sample(*exact, 2 * x, 2 * y + 1, channel) +
+                              sample(*exact, 2 * x + 1, 2 * y + 1, channel) + 2) /
+                             4;
+            EXPECT_NEAR(sample(*reduced, x, y, channel), mean, 3) << x << ", " << y << " channel " << channel;
+        }
+    }
+}
+
+}  // namespace
