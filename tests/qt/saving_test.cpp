@@ -13,6 +13,7 @@
 #include "drag_and_drop.h"
 #include "picture_fixtures.h"
 #include "running_program.h"
+#include "support/jpeg_png_files.h"
 #include "support/saved_files.h"
 #include "window/description.h"
 
@@ -99,6 +100,57 @@ TEST(QtSaving, APngNameWritesAPng) {
         EXPECT_EQ(pixels->width, 48);
         EXPECT_EQ(pixels->height, 48);
         EXPECT_EQ(pixels->pixels, std::vector<std::uint32_t>(48 * 48, sourceColour));
+    });
+}
+
+// A picture with transparency keeps it in a PNG and in an icon, whose
+// sizes go up to the square's edge; the corners of a logo on a clear
+// ground stay clear.
+TEST(QtSaving, PngAndIconNamesKeepTheTransparency) {
+    runProgram([](RunningProgram& program) {
+        PictureFolder folder;
+        jpeg_png_files::PngDescription logo;
+        logo.width = 20;
+        logo.height = 20;
+        for (int y = 0; y < 20; ++y) {
+            for (int x = 0; x < 20; ++x) {
+                const bool inside = (x - 10) * (x - 10) + (y - 10) * (y - 10) < 36;
+                logo.samples.insert(logo.samples.end(), {200, 40, 40, std::uint8_t(inside ? 255 : 0)});
+            }
+        }
+        const QString source = folder.write(QStringLiteral("logo.png"), jpeg_png_files::writePng(logo));
+        const auto data = fileDrag({source});
+        dragAndDrop(program.window(), *data, QPoint(400, 200));
+        QTest::keyClicks(program.control<QLineEdit>(typedSizeBox), "48");
+
+        for (const QString name : {QStringLiteral("clear.png"), QStringLiteral("clear.ico")}) {
+            ModalAnswers answers({chooseFile(folder.path(name))});
+            QTest::mouseClick(program.control<QPushButton>(saveButton), Qt::LeftButton);
+            EXPECT_EQ(answers.answered(), 1u);
+            EXPECT_EQ(program.labelText(statusLabel), saved) << name.toStdString();
+        }
+
+        const saved_files::FileBytes png = bytesOf(folder.read(QStringLiteral("clear.png")));
+        const auto pixels = jpeg_png_files::decodePngBare(jpeg_png_files::viewOf(png));
+        ASSERT_TRUE(pixels.has_value());
+        ASSERT_EQ(pixels->size(), 48u * 48 * 4);
+        EXPECT_EQ((*pixels)[3], 0) << "top-left corner";
+        EXPECT_EQ((*pixels)[(24 * 48 + 24) * 4 + 3], 255) << "middle";
+
+        // An icon's directory: its count, then each entry's width and height
+        // (0 standing for 256) and, at byte 6, its 32 bits a pixel.
+        const QByteArray icon = folder.read(QStringLiteral("clear.ico"));
+        ASSERT_GE(icon.size(), 6);
+        const auto byteAt = [&](int at) { return static_cast<std::uint8_t>(icon[at]); };
+        EXPECT_EQ(byteAt(2), 1);
+        const int count = byteAt(4);
+        std::vector<int> widths;
+        for (int i = 0; i < count && 6 + 16 * i + 16 <= icon.size(); ++i) {
+            widths.push_back(byteAt(6 + 16 * i));
+            EXPECT_EQ(byteAt(6 + 16 * i + 1), widths.back());
+            EXPECT_EQ(byteAt(6 + 16 * i + 6), 32);
+        }
+        EXPECT_EQ(widths, (std::vector<int>{16, 24, 32, 48}));
     });
 }
 
