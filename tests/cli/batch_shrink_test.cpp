@@ -216,14 +216,47 @@ TEST_F(BatchShrink, ScaledWebPsAreWithinTheBoundOfTheExactOnes) {
     }
 }
 
-// Without reduction the square is the one the square command makes.
-TEST_F(BatchShrink, ExactSquaresAreTheBytesThatSquareWrites) {
+// The square command reduces on load as the batch does, and with --exact
+// gives the batch's exact square, which stretched is the window's: in
+// each fit, as a bitmap and as a JPEG of the same quality.
+TEST_F(BatchShrink, SquareIsTheBatchsSquareReducedOrExact) {
     write("in/photo.jpg", detailedJpeg(1000, 744));
-    ASSERT_EQ(runTool({"batch", "60", path("out"), path("in"), "--exact"}), 0);
-    ASSERT_EQ(runTool({"square", path("in/photo.jpg"), "60", path("square.bmp")}), 0);
-    EXPECT_EQ(read("out/photo.bmp"), read("square.bmp"));
-    ASSERT_EQ(runTool({"batch", "60", path("shrunk"), path("in")}), 0);
-    EXPECT_NE(read("shrunk/photo.bmp"), read("square.bmp"));
+    for (const char* fit : {"stretch", "crop", "pad"}) {
+        for (const char* format : {"bmp", "jpeg"}) {
+            const std::string name = std::string(fit) + "-" + format;
+            const bool jpeg = format == std::string("jpeg");
+            std::vector<std::string> options = {"--fit", fit, "--format", format};
+            if (jpeg) options.insert(options.end(), {"--quality", "92"});
+            const auto run = [&](std::vector<std::string> arguments, bool exact) {
+                arguments.insert(arguments.end(), options.begin(), options.end());
+                if (exact) arguments.push_back("--exact");
+                return runTool(arguments);
+            };
+            ASSERT_EQ(run({"batch", "60", path("exact-" + name), path("in")}, true), 0);
+            ASSERT_EQ(run({"batch", "60", path("shrunk-" + name), path("in")}, false), 0);
+            ASSERT_EQ(run({"square", path("in/photo.jpg"), "60", path("exact-" + name + ".out")}, true), 0);
+            ASSERT_EQ(run({"square", path("in/photo.jpg"), "60", path("shrunk-" + name + ".out")}, false), 0);
+            const std::string extension = jpeg ? ".jpg" : ".bmp";
+            const FileBytes exact = read("exact-" + name + "/photo" + extension);
+            EXPECT_EQ(read("exact-" + name + ".out"), exact) << name;
+            EXPECT_EQ(read("shrunk-" + name + ".out"), read("shrunk-" + name + "/photo" + extension)) << name;
+            EXPECT_NE(read("shrunk-" + name + ".out"), exact) << name;
+        }
+    }
+}
+
+// A picture that is not reduced, a PNG or a JPEG near the square's size,
+// is the exact square either way.
+TEST_F(BatchShrink, SquaresThatAreNotReducedAreExactWithoutAsking) {
+    write("photo.jpg", detailedJpeg(120, 90));
+    write("photo.png", jpeg_png_files::writePng(jpeg_png_files::PngDescription{}));
+    for (const char* picture : {"photo.jpg", "photo.png"}) {
+        for (const char* fit : {"stretch", "crop", "pad"}) {
+            ASSERT_EQ(runTool({"square", path(picture), "60", path("exact.bmp"), "--fit", fit, "--exact"}), 0);
+            ASSERT_EQ(runTool({"square", path(picture), "60", path("default.bmp"), "--fit", fit}), 0);
+            EXPECT_EQ(read("default.bmp"), read("exact.bmp")) << picture << " " << fit;
+        }
+    }
 }
 
 }  // namespace
