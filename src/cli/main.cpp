@@ -33,7 +33,7 @@ constexpr char usage[] =
     "       squarepic-cli square IN SIZE OUT [--format bmp|png|jpeg|webp|ico]\n"
     "                                        [--quality N] [--max-bytes N] [--keep-metadata]\n"
     "                                        [--fit F] [--focus P] [--background G]\n"
-    "                                        [--keep-orientation] [--keep-colours]\n"
+    "                                        [--keep-orientation] [--keep-colours] [--exact]\n"
     "       squarepic-cli batch [OPTIONS] SIZE OUTDIR INPUT...\n"
     "       squarepic-cli --help\n"
     "\n"
@@ -64,8 +64,10 @@ constexpr char usage[] =
     "         Photos are turned upright and converted to sRGB, as in batch;\n"
     "         --keep-orientation and --keep-colours keep them as stored.\n"
     "         --quality, --max-bytes, --keep-metadata, --fit, --focus and\n"
-    "         --background are as in batch; a crop or a pad is the very square\n"
-    "         that batch --exact makes.\n"
+    "         --background are as in batch, and so is the square: a JPEG or\n"
+    "         WebP much larger than it is decoded reduced and may differ from\n"
+    "         the window's square in the last bits; --exact decodes it whole\n"
+    "         and gives the window's very bytes, as batch --exact does.\n"
     "         SIZE comes to at most 26754: the square is made as a bitmap\n"
     "         file first, which holds less than 2 GiB.\n"
     "\n"
@@ -126,11 +128,12 @@ constexpr char usage[] =
     "                       orientation that turns photos upright\n"
     "  --keep-colours       keeps the numbers as stored, without converting\n"
     "                       an embedded colour profile to sRGB\n"
-    "  --exact              decodes every JPEG at its full size; without it a\n"
-    "                       JPEG at least four times the square's size is\n"
-    "                       decoded at 1/2, 1/4 or 1/8 of it, still twice the\n"
-    "                       square or more, which is several times faster and\n"
-    "                       differs from the exact square only in the last bits\n"
+    "  --exact              decodes every picture at its full size; without it a\n"
+    "                       JPEG at least 3.5 times the square's size is\n"
+    "                       decoded at 1/2, 1/4 or 1/8 of it, still 7/4 of the\n"
+    "                       square or more (a WebP: scaled to twice the square),\n"
+    "                       which is several times faster and differs from the\n"
+    "                       exact square only in the last bits\n"
     "  --shard K/N          squares only the K-th of N shares of the files, 1 <= K\n"
     "                       <= N: a file's share follows from its path relative\n"
     "                       to the INPUT it was found under, so N runs with the\n"
@@ -198,11 +201,11 @@ int writeSquare(ByteView bitmapFile, const char* in, std::optional<SquareEncodin
     return replaceFileAtomically(out, file.file.view()) ? 0 : fail("cannot be written", out);
 }
 
-// The batch's options for the one square of a crop or a pad: the same
-// square as the batch makes of the file, from its full-size decode, with
-// the JPEG quality of `square`.
-BatchOptions fittedSquareOptions(std::int32_t size, std::optional<SquareEncoding> encoding,
-                                 const SquareOptions& options) {
+// The batch's options for the one square: the same square as the batch
+// makes of the file, reduced on load unless the exact decode is asked for,
+// with the JPEG quality of `square`.
+BatchOptions batchSquareOptions(std::int32_t size, std::optional<SquareEncoding> encoding,
+                                const SquareOptions& options) {
     BatchOptions batch;
     batch.edge = size;
     batch.format = outputFormatOf(encoding);
@@ -210,27 +213,29 @@ BatchOptions fittedSquareOptions(std::int32_t size, std::optional<SquareEncoding
     batch.defaultJpegQuality = savedJpegQuality;
     batch.fitting = options.fitting;
     batch.overwrite = true;
-    batch.exact = true;
+    batch.exact = options.exact;
     batch.decoding = options.decoding;
     return batch;
 }
 
-// A cropped or padded square, drawn as the batch draws it.
-int fittedSquare(const char* in, std::int32_t size, const char* out, std::optional<SquareEncoding> encoding,
-                 const SquareOptions& options) {
+// The square drawn as the batch draws it.
+int batchSquare(const char* in, std::int32_t size, const char* out, std::optional<SquareEncoding> encoding,
+                const SquareOptions& options) {
     if (size < 1 || size > WorkCanvas::maxSize) return fail("no square of this size can be made", out);
     const BatchItem item{in, out, {}, {}};
     MemoryBudget budget(batchMemoryBudget());
-    const PreparedSquare prepared = prepareSquare(item, fittedSquareOptions(size, encoding, options), budget);
+    const PreparedSquare prepared = prepareSquare(item, batchSquareOptions(size, encoding, options), budget);
     if (prepared.outcome.kind == FileOutcome::NotAPicture) return fail("not a picture this program can read", in);
     if (prepared.outcome.kind != FileOutcome::Squared) return fail(prepared.outcome.reason.c_str(), in);
     return replaceFileAtomically(out, prepared.square.view()) ? 0 : fail("cannot be written", out);
 }
 
+// The exact stretched square is the one the window's work canvas makes and
+// saves; every other square is the batch's.
 int square(const char* in, const char* sizeArgument, const char* out, std::optional<SquareEncoding> encoding,
            const SquareOptions& options) {
     const std::int32_t size = truncateToInt(textToNumber(utf8ToGbk(sizeArgument)));
-    if (options.fitting.fit != Fit::Stretch) return fittedSquare(in, size, out, encoding, options);
+    if (!options.exact || options.fitting.fit != Fit::Stretch) return batchSquare(in, size, out, encoding, options);
     const bool drawn = resizeToSquareOnce(Text::copyOf(in), size, options.decoding);
     if (outputImage().empty()) return fail("no square of this size can be made", sizeArgument);
     if (!drawn) return fail("not a picture this program can read", in);

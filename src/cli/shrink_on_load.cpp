@@ -4,6 +4,7 @@
 #include <memory>
 #include <utility>
 
+#include "cli/reduced_span.h"
 #include "imaging/limits.h"
 #include "imaging/orientation.h"
 #include "imaging/picture.h"
@@ -40,7 +41,7 @@ int jpegShrinkDenominator(std::int32_t width, std::int32_t height, std::int32_t 
     const std::int64_t side = drawnSide(width, height, fit);
     const PictureRegion region = regionDrawn(width, height, fit, focus);
     for (const int denominator : {8, 4, 2}) {
-        if (shrunkSide(side, denominator) >= 2 * std::int64_t(edge) && alignsWith(region, denominator)) {
+        if (jpegReducedSpan.spans(shrunkSide(side, denominator), edge) && alignsWith(region, denominator)) {
             return denominator;
         }
     }

@@ -11,9 +11,10 @@
 
 // How much smaller than its own size a JPEG may be decoded for a square:
 // 1, 2, 4 or 8, the largest of libjpeg's reduced sizes that still leaves
-// the decoded picture at least twice the square on each axis the fit draws
-// from. The square's own area average then works on block means of the
-// full picture and loses almost nothing against an exact decode. The axes
+// the decoded picture at least 7/4 of the square on each axis the fit
+// draws from (jpegReducedSpan). The square's own area average then works
+// on block means of the full picture and loses only its last bits against
+// an exact decode. The axes
 // are the shorter side, which a crop squeezes onto the square; the longer
 // side, which padding fits; and both sides, which a stretch fills. The
 // part drawn (the whole picture, or the square of a crop) must

@@ -13,6 +13,8 @@ bool setSwitch(SquareOptions& options, const std::string& argument) {
         options.decoding.upright = false;
     } else if (argument == "--keep-colours") {
         options.decoding.toSrgb = false;
+    } else if (argument == "--exact") {
+        options.exact = true;
     } else {
         return setSaveSwitch(options.saving, argument);
     }

@@ -15,6 +15,7 @@ struct SquareOptions {
     DecodeOptions decoding;              // turn upright, convert to sRGB
     SaveOptions saving;                  // quality, largest size, metadata
     FitChoice fitting;                   // stretch, crop (and its focus) or pad (and its ground)
+    bool exact = false;                  // the full decode, as the window's saves; else reduced on load
 };
 
 // The options, or why the arguments cannot be used.
@@ -25,5 +26,6 @@ struct ParsedSquareOptions {
 
 // Reads the arguments after OUT, in any order: --format WORD, --quality N,
 // --max-bytes N, --fit WORD, --focus WORD and --background WORD (each also
-// as --name=VALUE), --keep-orientation, --keep-colours and --keep-metadata.
+// as --name=VALUE), --keep-orientation, --keep-colours, --keep-metadata and
+// --exact.
 ParsedSquareOptions parseSquareOptions(const std::vector<std::string>& arguments);

@@ -4,6 +4,7 @@
 #include <memory>
 #include <utility>
 
+#include "cli/reduced_span.h"
 #include "imaging/limits.h"
 #include "imaging/orientation.h"
 #include "imaging/picture.h"
@@ -35,7 +36,7 @@ WebPScaling asStored(WebPScaling scaling, bool turned) {
 std::optional<WebPScaling> webpScaling(std::int32_t width, std::int32_t height, std::int32_t edge, Fit fit,
                                        FocusPoint focus) {
     const std::int64_t drawn = drawnSide(width, height, fit);
-    const std::int64_t target = 2 * std::int64_t(edge);
+    const std::int64_t target = webpReducedSpan.least(edge);
     if (drawn <= target) return std::nullopt;
     const PictureRegion region = regionDrawn(width, height, fit, focus);
     return WebPScaling{region, scaledSide(region.width, target, drawn), scaledSide(region.height, target, drawn)};

@@ -19,7 +19,8 @@ struct WebPScaling {
 
 // The scaling of a width x height picture for an edge x edge square: the
 // region drawn, scaled so that the side or sides the fit draws from (as
-// for a JPEG's reduced decode) come out at twice the square, the other
+// for a JPEG's reduced decode) come out at twice the square
+// (webpReducedSpan), the other
 // side in proportion, rounded to the nearest pixel. The square's own area
 // average then works on the library's means of the full picture. Nothing
 // when that would not make the picture smaller: it is never enlarged.

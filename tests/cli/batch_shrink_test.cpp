@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "detailed_pictures.h"
 #include "support/jpeg_png_files.h"
 #include "support/metadata_files.h"
 #include "support/picture_reading.h"
@@ -17,56 +18,9 @@ namespace {
 
 using picture_reading::bitmapPixel;
 using picture_reading::field32;
+using detailed_pictures::detailedJpeg;
+using detailed_pictures::detailedRgba;
 using FileBytes = std::vector<std::uint8_t>;
-
-// Rings, diagonal waves and a ramp in the three channels: detail a few
-// pixels of the smallest square across, as in a photograph, where a row or
-// column drawn out of place or in the wrong colour shows.
-std::vector<std::uint8_t> detailedSamples(std::int32_t width, std::int32_t height) {
-    std::vector<std::uint8_t> samples;
-    for (std::int32_t y = 0; y < height; ++y) {
-        for (std::int32_t x = 0; x < width; ++x) {
-            const double ring = std::hypot(x - width / 3.0, y - height / 2.0);
-            samples.push_back(static_cast<std::uint8_t>(128 + 100 * std::sin(x / 17.0 + y / 29.0)));
-            samples.push_back(static_cast<std::uint8_t>(x * 255 / width));
-            samples.push_back(static_cast<std::uint8_t>(128 + 90 * std::cos(ring / 13.0)));
-        }
-    }
-    return samples;
-}
-
-FileBytes detailedJpeg(std::int32_t width, std::int32_t height) {
-    jpeg_png_files::JpegDescription jpeg;
-    jpeg.width = width;
-    jpeg.height = height;
-    jpeg.samples = detailedSamples(width, height);
-    return jpeg_png_files::writeJpeg(jpeg);
-}
-
-// The same detail in as many channels as the colours have: grey takes the
-// first, CMYK repeats the first as black.
-FileBytes detailedJpeg(std::int32_t width, std::int32_t height, jpeg_png_files::JpegDescription jpeg) {
-    const std::vector<std::uint8_t> rgb = detailedSamples(width, height);
-    const int channels = jpeg_png_files::jpegChannels(jpeg.colours);
-    jpeg.width = width;
-    jpeg.height = height;
-    for (std::size_t i = 0; i < rgb.size(); i += 3) {
-        for (int c = 0; c < channels; ++c) jpeg.samples.push_back(rgb[i + std::size_t(c % 3)]);
-    }
-    return jpeg_png_files::writeJpeg(jpeg);
-}
-
-// The same detail as a WebP's pixels; with alpha, a ramp of it across.
-webp_tiff_files::RgbaPixels detailedRgba(std::int32_t width, std::int32_t height, bool withAlpha) {
-    const std::vector<std::uint8_t> rgb = detailedSamples(width, height);
-    webp_tiff_files::RgbaPixels pixels{width, height, {}};
-    for (std::size_t i = 0; i < rgb.size(); i += 3) {
-        const std::size_t x = i / 3 % std::size_t(width);
-        const auto alpha = static_cast<std::uint8_t>(withAlpha ? x * 255 / std::size_t(width) : 255);
-        pixels.samples.insert(pixels.samples.end(), {rgb[i], rgb[i + 1], rgb[i + 2], alpha});
-    }
-    return pixels;
-}
 
 // Squared error of the three channels of two pixels.
 double squaredError(std::uint32_t a, std::uint32_t b) {
@@ -262,14 +216,47 @@ TEST_F(BatchShrink, ScaledWebPsAreWithinTheBoundOfTheExactOnes) {
     }
 }
 
-// Without reduction the square is the one the square command makes.
-TEST_F(BatchShrink, ExactSquaresAreTheBytesThatSquareWrites) {
+// The square command reduces on load as the batch does, and with --exact
+// gives the batch's exact square, which stretched is the window's: in
+// each fit, as a bitmap and as a JPEG of the same quality.
+TEST_F(BatchShrink, SquareIsTheBatchsSquareReducedOrExact) {
     write("in/photo.jpg", detailedJpeg(1000, 744));
-    ASSERT_EQ(runTool({"batch", "60", path("out"), path("in"), "--exact"}), 0);
-    ASSERT_EQ(runTool({"square", path("in/photo.jpg"), "60", path("square.bmp")}), 0);
-    EXPECT_EQ(read("out/photo.bmp"), read("square.bmp"));
-    ASSERT_EQ(runTool({"batch", "60", path("shrunk"), path("in")}), 0);
-    EXPECT_NE(read("shrunk/photo.bmp"), read("square.bmp"));
+    for (const char* fit : {"stretch", "crop", "pad"}) {
+        for (const char* format : {"bmp", "jpeg"}) {
+            const std::string name = std::string(fit) + "-" + format;
+            const bool jpeg = format == std::string("jpeg");
+            std::vector<std::string> options = {"--fit", fit, "--format", format};
+            if (jpeg) options.insert(options.end(), {"--quality", "92"});
+            const auto run = [&](std::vector<std::string> arguments, bool exact) {
+                arguments.insert(arguments.end(), options.begin(), options.end());
+                if (exact) arguments.push_back("--exact");
+                return runTool(arguments);
+            };
+            ASSERT_EQ(run({"batch", "60", path("exact-" + name), path("in")}, true), 0);
+            ASSERT_EQ(run({"batch", "60", path("shrunk-" + name), path("in")}, false), 0);
+            ASSERT_EQ(run({"square", path("in/photo.jpg"), "60", path("exact-" + name + ".out")}, true), 0);
+            ASSERT_EQ(run({"square", path("in/photo.jpg"), "60", path("shrunk-" + name + ".out")}, false), 0);
+            const std::string extension = jpeg ? ".jpg" : ".bmp";
+            const FileBytes exact = read("exact-" + name + "/photo" + extension);
+            EXPECT_EQ(read("exact-" + name + ".out"), exact) << name;
+            EXPECT_EQ(read("shrunk-" + name + ".out"), read("shrunk-" + name + "/photo" + extension)) << name;
+            EXPECT_NE(read("shrunk-" + name + ".out"), exact) << name;
+        }
+    }
+}
+
+// A picture that is not reduced, a PNG or a JPEG near the square's size,
+// is the exact square either way.
+TEST_F(BatchShrink, SquaresThatAreNotReducedAreExactWithoutAsking) {
+    write("photo.jpg", detailedJpeg(120, 90));
+    write("photo.png", jpeg_png_files::writePng(jpeg_png_files::PngDescription{}));
+    for (const char* picture : {"photo.jpg", "photo.png"}) {
+        for (const char* fit : {"stretch", "crop", "pad"}) {
+            ASSERT_EQ(runTool({"square", path(picture), "60", path("exact.bmp"), "--fit", fit, "--exact"}), 0);
+            ASSERT_EQ(runTool({"square", path(picture), "60", path("default.bmp"), "--fit", fit}), 0);
+            EXPECT_EQ(read("default.bmp"), read("exact.bmp")) << picture << " " << fit;
+        }
+    }
 }
 
 }  // namespace

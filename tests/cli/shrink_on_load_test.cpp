@@ -10,7 +10,7 @@
 
 namespace {
 
-TEST(JpegShrinkDenominator, IsTheLargestThatLeavesTwiceTheSquareOnTheSidesTheFitDraws) {
+TEST(JpegShrinkDenominator, IsTheLargestThatLeavesSevenQuartersOfTheSquareOnTheSidesTheFitDraws) {
     const struct {
         std::int32_t width;
         std::int32_t height;
@@ -20,15 +20,17 @@ TEST(JpegShrinkDenominator, IsTheLargestThatLeavesTwiceTheSquareOnTheSidesTheFit
     } cases[] = {
         // A 12-megapixel photograph to 420: the shorter side decides a
         // stretch and a crop, the longer one padding.
-        {4000, 3000, 420, Fit::Stretch, 2},
-        {4000, 3000, 420, Fit::Crop, 2},
+        {4000, 3000, 420, Fit::Stretch, 4},
+        {4000, 3000, 420, Fit::Crop, 4},
         {4000, 3000, 420, Fit::Pad, 4},
         {3000, 4000, 420, Fit::Pad, 4},
         {4000, 3000, 100, Fit::Stretch, 8},
-        {4000, 3000, 200, Fit::Crop, 4},
-        // Never below twice the square.
-        {1680, 1680, 420, Fit::Stretch, 2},
-        {1678, 1678, 420, Fit::Stretch, 1},
+        {6000, 4000, 420, Fit::Pad, 8},
+        // Never below 7/4 of the square (735 for 420).
+        {2940, 2940, 420, Fit::Stretch, 4},
+        {2936, 2936, 420, Fit::Stretch, 2},
+        {1470, 1470, 420, Fit::Stretch, 2},
+        {1468, 1468, 420, Fit::Stretch, 1},
         {800, 600, 420, Fit::Pad, 1},
         {16, 16, 1, Fit::Crop, 8},
         {1, 1, 1, Fit::Stretch, 1},
@@ -40,7 +42,7 @@ TEST(JpegShrinkDenominator, IsTheLargestThatLeavesTwiceTheSquareOnTheSidesTheFit
         // denominators take a smaller one, or none.
         {4004, 3000, 100, Fit::Stretch, 4},
         {6720, 100, 420, Fit::Pad, 4},
-        {4000, 3000, 150, Fit::Crop, 4},
+        {4000, 3000, 200, Fit::Crop, 4},
         {3000, 4004, 150, Fit::Crop, 2},
         {3000, 4002, 150, Fit::Pad, 2},
         {1679, 1679, 420, Fit::Stretch, 1},

@@ -6,12 +6,13 @@
 
 namespace {
 
-TEST(SquareOptions, TakeTheFormatAndTheKeepSwitchesInAnyOrder) {
+TEST(SquareOptions, TakeTheFormatTheKeepSwitchesAndExactInAnyOrder) {
     struct Case {
         std::vector<std::string> arguments;
         std::optional<OutputFormat> format;
         bool upright;
         bool toSrgb;
+        bool exact = false;
     };
     const Case cases[] = {
         {{}, std::nullopt, true, true},
@@ -21,6 +22,8 @@ TEST(SquareOptions, TakeTheFormatAndTheKeepSwitchesInAnyOrder) {
         {{"--keep-colours"}, std::nullopt, true, false},
         {{"--keep-colours", "--format", "webp", "--keep-orientation"}, OutputFormat::Webp, false, false},
         {{"--keep-orientation", "--format=bmp"}, OutputFormat::Bmp, false, true},
+        {{"--exact"}, std::nullopt, true, true, true},
+        {{"--format", "jpeg", "--exact", "--keep-colours"}, OutputFormat::Jpeg, true, false, true},
     };
     for (const Case& c : cases) {
         const ParsedSquareOptions parsed = parseSquareOptions(c.arguments);
@@ -28,6 +31,7 @@ TEST(SquareOptions, TakeTheFormatAndTheKeepSwitchesInAnyOrder) {
         EXPECT_EQ(parsed.options->format, c.format) << c.arguments.size();
         EXPECT_EQ(parsed.options->decoding.upright, c.upright) << c.arguments.size();
         EXPECT_EQ(parsed.options->decoding.toSrgb, c.toSrgb) << c.arguments.size();
+        EXPECT_EQ(parsed.options->exact, c.exact) << c.arguments.size();
     }
 }
 
