@@ -18,6 +18,16 @@ void saveAtTypedSize();
 void saveAtCustomSize();
 // filesDropped: the dropped path becomes the source and is previewed.
 void acceptDroppedFile(const Text& paths);
+// The preview's menu: a fit, or a pad's ground; the window's squares are
+// drawn in it from now on.
+void choosePreviewItem(PreviewMenuItem item);
+// Cropping: the picture dragged in the preview, the wheel turned over it
+// (a closer or wider crop), a double click (back to the automatic focus).
+void dragPreviewPicture(double dx, double dy);
+void turnPreviewWheel(int notches);
+void returnCropToFocus();
+// The copy key: the square at the slider's size onto the clipboard.
+void copySquare();
 // windowDestroying: revokes the drop target.
 void closeDropIntake();
 

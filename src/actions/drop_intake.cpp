@@ -4,14 +4,18 @@
 
 #include "actions/actions.h"
 #include "actions/busy_work.h"
+#include "actions/shown_square.h"
 #include "app/working_state.h"
+#include "imaging/attention.h"
 #include "imaging/decoded_source.h"
 #include "imaging/pending_picture.h"
 #include "imaging/picture.h"
+#include "imaging/picture_rows.h"
 #include "platform/files.h"
 #include "window/description.h"
 #include "window/drop_target.h"
 #include "window/picture_box.h"
+#include "window/square_choice.h"
 
 namespace {
 
@@ -55,16 +59,37 @@ DroppedPicture openDroppedPicture(const Text& path) {
     return {Bytes(), std::move(picture), nullptr};
 }
 
+// The crop of a new picture starts at its automatic focus, found on a small
+// copy of what the preview shows of it (a reduced decode where there is one).
+void startCropOf(const DecodedPicture& picture) {
+    std::optional<Raster> sample;
+    std::int32_t width = 1;
+    std::int32_t height = 1;
+    if (picture) {
+        width = picture->width;
+        height = picture->height;
+        const auto rows = pictureRows(*picture, 0xFFFFFF, 0, 0xFFFFFF);
+        if (rows) sample = attentionSample(*rows);
+    }
+    windowSquareChoice().startPicture(width, height, std::move(sample));
+}
+
 }  // namespace
 
 // The dropped text is a UTF-8 path (or several, each followed by CR LF) and
 // is kept as it came: it never passes through GBK, so a name with
 // characters outside GBK opens like any other. Several paths name no file,
 // so the preview is cleared, as for anything else that holds no picture.
+// The window's fit and ground stay; the crop starts anew on the picture.
 void acceptDroppedFile(const Text& paths) {
     replaceSourcePath(Text::copyOf(paths.view()));
     DroppedPicture dropped;
-    runShowingBusy([&dropped] { dropped = openDroppedPicture(sourcePath()); });
+    runShowingBusy([&dropped] {
+        dropped = openDroppedPicture(sourcePath());
+        startCropOf(dropped.picture);
+    });
+    forgetShownSquareEdge();
+    showSquareAtChosenSize();
     if (dropped.exact) {
         writeProperty(control_names::preview, property::picture, ReducedThenExact{dropped.picture, dropped.exact});
     } else if (dropped.picture) {

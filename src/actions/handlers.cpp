@@ -9,5 +9,10 @@ HandlerTable actionHandlers() {
     table.saveAtCustomSize = saveAtCustomSize;
     table.applySliderSize = applySliderSize;
     table.acceptDroppedFile = acceptDroppedFile;
+    table.choosePreviewItem = choosePreviewItem;
+    table.dragPreviewPicture = dragPreviewPicture;
+    table.turnPreviewWheel = turnPreviewWheel;
+    table.returnCropToFocus = returnCropToFocus;
+    table.copySquare = copySquare;
     return table;
 }

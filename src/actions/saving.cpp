@@ -13,6 +13,7 @@
 #include "imaging/saved_square.h"
 #include "platform/files.h"
 #include "window/description.h"
+#include "window/square_choice.h"
 
 namespace {
 
@@ -25,14 +26,14 @@ Text chosenFileName() {
 // Writes the square, held as its bitmap file image, in the format the
 // name's extension asks for; a square that cannot be encoded is a failed
 // save. A PNG, WebP or icon is drawn anew from the source file, so that it
-// keeps the picture's transparency; none of them carries the picture's
-// metadata.
-bool writeSquareFile(const Text& name, ByteView bitmapFile) {
+// keeps the picture's transparency and a pad's clear bands; none of them
+// carries the picture's metadata.
+bool writeSquareFile(const Text& name, ByteView bitmapFile, const FitChoice& fit) {
     const std::optional<SquareEncoding> encoding = encodingOfName(name.view());
     if (!encoding) return writeFileBytes(name, bitmapFile) == 1;
     std::optional<Bytes> picture;
     if (keepsTransparency(encoding)) picture = readWholeFile(sourcePath().c_str());
-    const SavedSquareSources sources{bitmapFile, picture ? picture->view() : ByteView{}, DecodeOptions{}};
+    const SavedSquareSources sources{bitmapFile, picture ? picture->view() : ByteView{}, DecodeOptions{}, fit};
     const EncodedSquare file = encodeSavedSquare(sources, *encoding, EncodingChoices{});
     return !file.file.empty() && writeFileBytes(name, file.file.view()) == 1;
 }
@@ -43,19 +44,20 @@ void showSaveStatus(bool saved) {
 }
 
 // Makes the square at the size typed into sizeBox (no limit applies here),
-// asks for a file name and writes the square there, in the format the
-// name's extension asks for. The preview, the slider and 标签4 are left as
+// in the window's fit, asks for a file name and writes the square there,
+// in the format the name's extension asks for. The preview, the slider and 标签4 are left as
 // they are.
 void saveAtSizeOf(std::string_view sizeBox) {
     const std::int32_t size = typedSize(sizeBox);
-    runShowingBusy([size] { resizeToSquare(sourcePath(), size); });
+    const FitChoice fit = windowSquareChoice().fitChoice();
+    runShowingBusy([size, &fit] { resizeToSquare(sourcePath(), size, fit); });
     // A cancelled dialog writes nothing and leaves the last status standing.
     if (showFileDialog(control_names::saveDialog) == 0) return;
     const Text name = chosenFileName();
     // A square that could not be made is no file: nothing is written, so no
     // earlier file is cut to nothing under a report of success.
     bool saved = false;
-    runShowingBusy([&] { saved = !outputImage().empty() && writeSquareFile(name, outputImage().view()); });
+    runShowingBusy([&] { saved = !outputImage().empty() && writeSquareFile(name, outputImage().view(), fit); });
     showSaveStatus(saved);
 }
 

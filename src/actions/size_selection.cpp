@@ -1,14 +1,18 @@
+#include <algorithm>
 #include <variant>
 
 #include "actions/actions.h"
 #include "actions/busy_work.h"
 #include "actions/gbk_texts.h"
+#include "actions/shown_square.h"
 #include "actions/typed_size.h"
 #include "app/working_state.h"
 #include "convert/texts.h"
 #include "imaging/resize.h"
 #include "window/description.h"
 #include "window/drop_target.h"
+#include "window/picture_box.h"
+#include "window/square_choice.h"
 
 namespace {
 
@@ -24,9 +28,32 @@ void showSizeInLabel(std::int32_t size) {
     writeProperty(control_names::sizeLabel, property::caption, caption.view());
 }
 
-void showSquareInPreview() { writeProperty(control_names::preview, property::picture, outputImage().view()); }
+std::int32_t chosenEdge = 0;
 
 }  // namespace
+
+std::int32_t shownSquareEdge() { return chosenEdge; }
+
+void forgetShownSquareEdge() { chosenEdge = 0; }
+
+void showSquareOfSize(std::int32_t size) {
+    chosenEdge = std::max(1, size);
+    const FitChoice choice = windowSquareChoice().fitChoice();
+    PictureBox& box = previewPictureBox();
+    box.setSquareView(choice, chosenEdge);
+    if (box.fittedSquareSide() > 0) return;
+    runShowingBusy([size, &choice] { resizeToSquare(sourcePath(), size, choice); });
+    redrawControl(control_names::preview);
+    writeProperty(control_names::preview, property::picture, SquareOfSource{outputImage().view()});
+}
+
+void showSquareAtChosenSize() {
+    if (chosenEdge > 0) {
+        showSquareOfSize(chosenEdge);
+        return;
+    }
+    previewPictureBox().setSquareView(windowSquareChoice().fitChoice(), 0);
+}
 
 void prepareWindow() {
     registerDropTarget(windowHandle());  // a refusal leaves a window that takes no drops
@@ -34,10 +61,7 @@ void prepareWindow() {
 }
 
 void applySliderSize() {
-    const std::int32_t size = sliderPosition();
-    runShowingBusy([size] { resizeToSquare(sourcePath(), size); });
-    redrawControl(control_names::preview);
-    showSquareInPreview();
+    showSquareOfSize(sliderPosition());
     showSizeInLabel(sliderPosition());
 }
 
@@ -50,10 +74,7 @@ void applyTypedSize() {
         if (Host* host = windowHost()) host->showMessageBox(message, caption);
         return;
     }
-    const std::int32_t size = typedSize(control_names::typedSizeBox);
-    runShowingBusy([size] { resizeToSquare(sourcePath(), size); });
+    showSquareOfSize(typedSize(control_names::typedSizeBox));
     writeProperty(control_names::sizeSlider, property::position, typedSize(control_names::typedSizeBox));
-    showSquareInPreview();
-    redrawControl(control_names::preview);
     showSizeInLabel(typedSize(control_names::typedSizeBox));
 }

@@ -136,3 +136,14 @@ FocusPoint attentionFocus(const Raster& sample, double sideFraction) {
     // centred square at any size.
     return {0.5 + double(bestLeft - centredLeft) / sample.width(), 0.5 + double(bestTop - centredTop) / sample.height()};
 }
+
+// The sample is enough for a face or an object to stand out, and a few
+// milliseconds to score.
+std::optional<Raster> attentionSample(const RowSource& rows) {
+    const std::int64_t longer = std::max(rows.width(), rows.height());
+    if (longer <= attentionSampleSide) return stretchToSize(rows, rows.width(), rows.height(), StretchQuality::Smooth);
+    const auto scaled = [longer](std::int64_t side) {
+        return static_cast<std::int32_t>(std::max<std::int64_t>(1, side * attentionSampleSide / longer));
+    };
+    return stretchToSize(rows, scaled(rows.width()), scaled(rows.height()), StretchQuality::Smooth);
+}

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
+
 #include "imaging/focus.h"
 #include "imaging/raster.h"
+#include "imaging/stretch.h"
 
 // The automatic focus of a crop: the part of a picture that draws the eye.
 //
@@ -20,3 +24,9 @@
 // most 1) of the sample's shorter side, as a fraction of the sample's width
 // and height: the same point of the picture at any size.
 FocusPoint attentionFocus(const Raster& sample, double sideFraction = 1.0);
+
+// The small copy of rows that the automatic focus looks at: the rows
+// stretched smoothly to attentionSampleSide on their longer side, or kept
+// at their size when already smaller. Nothing when it cannot be had.
+inline constexpr std::int32_t attentionSampleSide = 160;
+std::optional<Raster> attentionSample(const RowSource& rows);

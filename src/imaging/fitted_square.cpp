@@ -20,36 +20,24 @@ namespace {
 
 constexpr std::uint32_t white = 0xFFFFFF;
 
-// The automatic focus looks at a copy of the picture this long on its
-// longer side: enough for a face or an object to stand out, and a few
-// milliseconds to score.
-constexpr std::int64_t attentionSampleSide = 160;
-
 bool padded(const SquareLook& look) { return look.fit == Fit::Pad; }
 bool onBlur(const SquareLook& look) { return padded(look) && look.ground.kind == PadGround::Kind::Blur; }
 
-// The automatic focus of the rows, found on a small copy of them; nothing
-// when they can be read only once.
-std::optional<FocusPoint> attentionOf(const RowSource& rows) {
+// The automatic focus of the rows for a crop of the share, found on a small
+// copy of them; nothing when they can be read only once.
+std::optional<FocusPoint> attentionOf(const RowSource& rows, double share) {
     if (rows.needsRowsInOrder()) return std::nullopt;
-    const std::int64_t longer = std::max(rows.width(), rows.height());
-    const auto scaled = [longer](std::int64_t side) {
-        return static_cast<std::int32_t>(std::max<std::int64_t>(1, side * attentionSampleSide / longer));
-    };
-    const std::optional<Raster> sample =
-        longer <= attentionSampleSide
-            ? stretchToSize(rows, rows.width(), rows.height(), StretchQuality::Smooth)
-            : stretchToSize(rows, scaled(rows.width()), scaled(rows.height()), StretchQuality::Smooth);
+    const std::optional<Raster> sample = attentionSample(rows);
     if (!sample) return std::nullopt;
-    return attentionFocus(*sample);
+    return attentionFocus(*sample, share);
 }
 
 // The rows' part that a crop draws; nothing when its focus cannot be found.
 std::optional<CroppedRows> croppedPart(const RowSource& rows, const SquareLook& look) {
     std::optional<FocusPoint> focus = knownFocus(look.focus);
-    if (!focus) focus = attentionOf(rows);
+    if (!focus) focus = attentionOf(rows, look.focus.share);
     if (!focus) return std::nullopt;
-    const PictureRegion part = regionDrawn(rows.width(), rows.height(), Fit::Crop, *focus);
+    const PictureRegion part = regionDrawn(rows.width(), rows.height(), Fit::Crop, *focus, look.focus.share);
     return CroppedRows(rows, part.left, part.top, part.width, part.height);
 }
 

@@ -5,6 +5,7 @@
 #include "app/working_state.h"
 #include "imaging/canvas.h"
 #include "imaging/decoded_source.h"
+#include "imaging/fitted_square.h"
 #include "imaging/stream_or_decode.h"
 #include "platform/files.h"
 
@@ -22,6 +23,18 @@ bool drawOnce(const Text& sourcePath, WorkCanvas& canvas, std::int32_t edge, Dec
     if (outcome.streamed) return true;
     if (!outcome.picture) return false;
     canvas.drawDecodedPicture(*outcome.picture, 0, 0, edge, edge);
+    return true;
+}
+
+// The picture of the file drawn as the fit draws it, the square then
+// copied onto the canvas as it is.
+bool drawFitted(const Text& sourcePath, WorkCanvas& canvas, std::int32_t edge, const FitChoice& fit) {
+    if (sourcePath.empty()) return false;
+    const std::optional<Bytes> file = readWholeFile(sourcePath.c_str());
+    if (!file) return false;
+    const std::optional<Raster> square = drawFittedSquare(file->view(), squareLook(edge, fit, DecodeOptions{}));
+    if (!square) return false;
+    canvas.drawRows(RasterRows(*square), 0, 0, edge, edge);
     return true;
 }
 
@@ -49,4 +62,9 @@ bool resizeToSquare(const Text& sourcePath, std::int32_t edge) {
 
 bool resizeToSquareOnce(const Text& sourcePath, std::int32_t edge, DecodeOptions decoding) {
     return makeSquare(edge, [&](WorkCanvas& canvas) { return drawOnce(sourcePath, canvas, edge, decoding); });
+}
+
+bool resizeToSquare(const Text& sourcePath, std::int32_t edge, const FitChoice& fit) {
+    if (fit.fit == Fit::Stretch) return resizeToSquare(sourcePath, edge);
+    return makeSquare(edge, [&](WorkCanvas& canvas) { return drawFitted(sourcePath, canvas, edge, fit); });
 }

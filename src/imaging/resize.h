@@ -4,6 +4,7 @@
 
 #include "app/text.h"
 #include "imaging/picture.h"
+#include "imaging/square_fit.h"
 
 // Makes the square: the picture at sourcePath stretched to edge x edge on
 // the work canvas, captured as a bitmap file image that replaces
@@ -14,6 +15,11 @@
 // The decoded source is kept for the next square of the same file
 // (imaging/decoded_source.h).
 bool resizeToSquare(const Text& sourcePath, std::int32_t edge);
+
+// The square of the fit: a stretch is the square above, to the byte; a crop
+// or a pad is drawn from a new read of the file as `square` draws it
+// (fitted_square.h), a pad's clear bands white.
+bool resizeToSquare(const Text& sourcePath, std::int32_t edge, const FitChoice& fit);
 
 // The same square, for a file squared just once: a JPEG is drawn while it is
 // decoded, without ever holding the whole picture, and nothing is kept. The

@@ -6,6 +6,7 @@
 #include "imaging/bitmap_file.h"
 #include "imaging/clear_square.h"
 #include "imaging/encoders/icon_file.h"
+#include "imaging/fitted_square.h"
 
 namespace {
 
@@ -21,8 +22,20 @@ EncodedSquare encodeBitmapFileRows(ByteView bitmapFile, SquareEncoding encoding,
 std::unique_ptr<Picture> pictureToRedraw(const SavedSquareSources& sources, SquareEncoding encoding) {
     if (sources.pictureFile.size < pictureSignatureLength || !keepsTransparency(encoding)) return nullptr;
     const bool icon = encoding == SquareEncoding::Icon;
-    if (!icon && !mayBeTransparent(detectPictureKind(sources.pictureFile))) return nullptr;
+    const SquareLook look = squareLook(1, sources.fit, sources.decoding);
+    if (!icon && !mayHaveTransparency(look, detectPictureKind(sources.pictureFile))) return nullptr;
     return decodePicture(sources.pictureFile, sources.decoding);
+}
+
+// The picture drawn as a square of the edge with straight alpha: stretched
+// as the work canvas stretches it, or as the fit draws it, on its ground.
+std::optional<Raster> redrawnSquare(const Picture& picture, std::int32_t edge, const SavedSquareSources& sources) {
+    if (sources.fit.fit == Fit::Stretch) return clearSquareOf(picture, edge);
+    SquareLook look = squareLook(edge, sources.fit, sources.decoding);
+    look.keepsAlpha = true;
+    std::optional<Raster> square = drawFittedPicture(picture, picture.width, picture.height, look);
+    if (square) layOnGround(*square, picture.width, picture.height, look);
+    return square;
 }
 
 }  // namespace
@@ -54,7 +67,7 @@ EncodedSquare encodeSavedSquare(const SavedSquareSources& sources, SquareEncodin
     const std::optional<BitmapRows> rows = bitmapRowsOf(sources.bitmapFile);
     if (!rows) return failed(EncodingFailure::Failed);
     const std::unique_ptr<Picture> picture = pictureToRedraw(sources, encoding);
-    const auto drawSquare = [&](std::int32_t edge) { return clearSquareOf(*picture, edge); };
+    const auto drawSquare = [&](std::int32_t edge) { return redrawnSquare(*picture, edge, sources); };
     if (encoding == SquareEncoding::Icon) {
         if (picture) return encodeIconOfSquares(rows->width, drawSquare, choices);
         return failed(choices.quality || choices.maxBytes ? EncodingFailure::NoQuality : EncodingFailure::Failed);

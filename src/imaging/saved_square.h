@@ -11,6 +11,7 @@
 #include "imaging/encoders/square_encoding.h"
 #include "imaging/picture.h"
 #include "imaging/raster.h"
+#include "imaging/square_fit.h"
 
 // A square as a file of a type other than an icon. A square with alpha
 // (straight, in the fourth byte) keeps it when it has any transparency and
@@ -31,12 +32,15 @@ struct SavedSquareSources {
     ByteView bitmapFile;   // the square as the canvas made it, on white
     ByteView pictureFile;  // the picture it was drawn from; empty for none
     DecodeOptions decoding;
+    FitChoice fit;  // how the square was drawn
 };
 
 // The square as a file of the encoding. A JPEG is the square as the
 // canvas made it. A PNG or WebP is the picture drawn anew at the square's
 // edge with its transparency when its kind may have any, else the square
 // as it is. An icon holds the picture drawn anew at each of its sizes, and
-// fails without a picture.
+// fails without a picture. Cropped or padded, a picture is drawn anew as
+// the fit draws it, where the square may hold transparency: the picture's
+// own, or a pad's clear bands.
 EncodedSquare encodeSavedSquare(const SavedSquareSources& sources, SquareEncoding encoding,
                                 const EncodingChoices& choices);

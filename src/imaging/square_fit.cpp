@@ -1,14 +1,22 @@
 #include "imaging/square_fit.h"
 
 #include <algorithm>
+#include <cmath>
 
 std::int64_t drawnSide(std::int64_t width, std::int64_t height, Fit fit) {
     return fit == Fit::Pad ? std::max(width, height) : std::min(width, height);
 }
 
-PictureRegion regionDrawn(std::int32_t width, std::int32_t height, Fit fit, FocusPoint focus) {
+std::int32_t cropSide(std::int32_t width, std::int32_t height, double share) {
+    const std::int32_t largest = std::max(1, std::min(width, height));
+    if (!(share < 1.0)) return largest;
+    const double side = std::round(largest * std::max(share, CropFocus::leastCropShare));
+    return std::clamp(static_cast<std::int32_t>(side), 1, largest);
+}
+
+PictureRegion regionDrawn(std::int32_t width, std::int32_t height, Fit fit, FocusPoint focus, double share) {
     if (fit != Fit::Crop) return {0, 0, width, height};
-    return squareNear(focus, width, height, std::min(width, height));
+    return squareNear(focus, width, height, cropSide(width, height, share));
 }
 
 std::optional<FocusPoint> knownFocus(const CropFocus& focus) {

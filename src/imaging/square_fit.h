@@ -14,11 +14,16 @@
 enum class Fit { Stretch, Crop, Pad };
 
 // What a crop is centred on: the picture's centre, the part that draws the
-// eye (attention.h), or a point of the user's.
+// eye (attention.h), or a point of the user's; and how much of the picture
+// it takes: its side as a share of the largest square's, from
+// leastCropShare (a close crop) to 1 (the largest square).
 struct CropFocus {
     enum class Kind { Centre, Attention, Point };
+    static constexpr double leastCropShare = 0.1;
+
     Kind kind = Kind::Centre;
     FocusPoint point;  // of Point
+    double share = 1.0;
 
     static CropFocus at(FocusPoint point) { return {Kind::Point, point}; }
 };
@@ -47,10 +52,16 @@ struct FitChoice {
 // fills both with the picture and so needs both at least that long.
 std::int64_t drawnSide(std::int64_t width, std::int64_t height, Fit fit);
 
+// The side of a crop of a width x height picture that takes share of its
+// largest square's side: rounded to the nearest pixel, at least 1, at most
+// the shorter side. A share of 1 gives the shorter side itself.
+std::int32_t cropSide(std::int32_t width, std::int32_t height, double share);
+
 // The part of a width x height picture that is drawn: the whole of it, or
-// for a crop its largest square nearest the point (the centre gives the
-// centred square).
-PictureRegion regionDrawn(std::int32_t width, std::int32_t height, Fit fit, FocusPoint focus = {});
+// for a crop its square of the share nearest the point (the centre and a
+// share of 1 give the centred largest square).
+PictureRegion regionDrawn(std::int32_t width, std::int32_t height, Fit fit, FocusPoint focus = {},
+                          double share = 1.0);
 
 // The point a crop is centred on, when it is known before the picture is
 // seen: none for the automatic focus.

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "app/byte_view.h"
+
 class Text;
 
 // The platform's handle of the main window; 0 when there is none.
@@ -71,6 +73,10 @@ public:
     // that takes long; the change must show at once, without the message
     // loop.
     virtual void showBusyPointer(bool busy) = 0;
+
+    // Puts a square on the clipboard as a picture other programs paste,
+    // given as its bitmap file image; false when the clipboard refuses.
+    virtual bool copyPictureToClipboard(ByteView bitmapFile) = 0;
 
     // The display: its bits per pixel and the button-face colour (0x00BBGGRR).
     virtual int displayBitsPerPixel() = 0;

@@ -127,12 +127,15 @@ void dispatch(std::string_view element, WindowEvent event, const Text* paths = n
 }
 
 // The picture box takes bytes to decode, or a picture decoded from them,
-// or a reduced one until the exact decode has ended.
+// or a reduced one until the exact decode has ended, or a square of the
+// picture it holds.
 void writePicture(const PropertyArgument& value) {
     if (const DecodedPicture* picture = std::get_if<DecodedPicture>(&value)) {
         previewPictureBox().setDecodedPicture(*picture);
     } else if (const ReducedThenExact* pictures = std::get_if<ReducedThenExact>(&value)) {
         previewPictureBox().setReducedThenExact(pictures->reduced, pictures->exact);
+    } else if (const SquareOfSource* square = std::get_if<SquareOfSource>(&value)) {
+        previewPictureBox().setSquareOfSource(square->bytes);
     } else {
         previewPictureBox().setPicture(bytesOf(value));
     }
@@ -250,6 +253,26 @@ void raiseWindowDestroying() { dispatch({}, WindowEvent::Destroying); }
 void raiseClicked(std::string_view control) { dispatch(control, WindowEvent::Clicked); }
 
 void raiseFilesDropped(const Text& paths) { dispatch(control_names::dropTarget, WindowEvent::FilesDropped, &paths); }
+
+void raisePreviewItemChosen(PreviewMenuItem item) {
+    if (layer().handlers.choosePreviewItem != nullptr) layer().handlers.choosePreviewItem(item);
+}
+
+void raisePreviewDragged(double dx, double dy) {
+    if (layer().handlers.dragPreviewPicture != nullptr) layer().handlers.dragPreviewPicture(dx, dy);
+}
+
+void raisePreviewWheel(int notches) {
+    if (layer().handlers.turnPreviewWheel != nullptr) layer().handlers.turnPreviewWheel(notches);
+}
+
+void raisePreviewDoubleClicked() {
+    if (layer().handlers.returnCropToFocus != nullptr) layer().handlers.returnCropToFocus();
+}
+
+void raiseCopy() {
+    if (layer().handlers.copySquare != nullptr) layer().handlers.copySquare();
+}
 
 void sliderScrolled(ScrollCode code, std::int32_t thumbPosition) {
     if (code == ScrollCode::EndTrack) return;

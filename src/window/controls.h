@@ -12,6 +12,7 @@
 #include "app/lifecycle.h"
 #include "app/text.h"
 #include "platform/host.h"
+#include "window/preview_menu.h"
 
 class PendingPicture;
 class PictureBox;
@@ -45,8 +46,14 @@ struct ReducedThenExact {
     DecodedPicture reduced;
     std::shared_ptr<PendingPicture> exact;
 };
+// The bytes of a square made from the dropped picture the picture box
+// holds: it shows them, and keeps that picture for squares of other fits.
+struct SquareOfSource {
+    ByteView bytes;
+};
 // A value written: the control copies what it keeps.
-using PropertyArgument = std::variant<std::int32_t, std::string_view, ByteView, DecodedPicture, ReducedThenExact>;
+using PropertyArgument =
+    std::variant<std::int32_t, std::string_view, ByteView, DecodedPicture, ReducedThenExact, SquareOfSource>;
 
 PropertyValue readProperty(std::string_view control, int number);
 void writeProperty(std::string_view control, int number, const PropertyArgument& value);
@@ -68,6 +75,12 @@ struct HandlerTable {
     void (*saveAtCustomSize)() = nullptr;
     void (*applySliderSize)() = nullptr;
     void (*acceptDroppedFile)(const Text& paths) = nullptr;
+    // The preview's menu and crop, and the copy key.
+    void (*choosePreviewItem)(PreviewMenuItem item) = nullptr;
+    void (*dragPreviewPicture)(double dx, double dy) = nullptr;
+    void (*turnPreviewWheel)(int notches) = nullptr;
+    void (*returnCropToFocus)() = nullptr;
+    void (*copySquare)() = nullptr;
 };
 
 // What a front end hands to startProgram: the description is "read" by
@@ -85,6 +98,14 @@ void detachWindowHost();
 void raiseWindowDestroying();
 void raiseClicked(std::string_view control);
 void raiseFilesDropped(const Text& paths);
+// The preview's menu item chosen; the picture dragged by dx, dy pixels of
+// the preview (the button held); notches of the wheel over the preview,
+// forward above 0; a double click on it. The copy key of the window.
+void raisePreviewItemChosen(PreviewMenuItem item);
+void raisePreviewDragged(double dx, double dy);
+void raisePreviewWheel(int notches);
+void raisePreviewDoubleClicked();
+void raiseCopy();
 
 // The track-bar notification codes of a slider move.
 enum class ScrollCode {

@@ -10,11 +10,13 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 #include "app/byte_view.h"
 #include "imaging/pending_picture.h"
 #include "imaging/picture.h"
 #include "imaging/raster.h"
+#include "imaging/square_fit.h"
 #include "window/animation_player.h"
 
 // Where a picture is drawn in the client area and at what size.
@@ -69,7 +71,22 @@ public:
     // that decode found none): the decode's end asks for a repaint, and the
     // paint takes the exact picture.
     void setReducedThenExact(std::shared_ptr<const Picture> reduced, std::shared_ptr<PendingPicture> exact);
+    // Shows a square made from the dropped picture the box holds (a decoded
+    // picture, as setDecodedPicture and setReducedThenExact give it): the
+    // square's bytes are shown while the fit is a stretch, and the dropped
+    // picture is kept for the squares of the other fits.
+    void setSquareOfSource(ByteView bytes);
     bool hasPicture() const { return picture_ != nullptr || player_ != nullptr; }
+
+    // How the dropped picture is shown: while the fit is a stretch, as it
+    // is (or the stretched square last set); cropped or padded, as the very
+    // square the fit draws, edge pixels wide (0: as wide as the client
+    // area, and never wider), drawn by the box from the picture it holds.
+    // Clear bands show on a checkerboard. Asks for a repaint.
+    void setSquareView(const FitChoice& choice, std::int32_t edge);
+    // Whether the box now draws the fitted square, and how wide it shows
+    // it in a client area of clientSize; 0 when it does not.
+    std::int32_t fittedSquareSide() const;
 
     // Paints the client area: the background, then the picture fitted into
     // it. The first paint of an animation starts its thread.
@@ -81,9 +98,18 @@ private:
     void takeExactPictureWhenDecoded();
     void paintPicture(Raster& client, const Placement& place);
     void paintAnimation(Raster& client, const Placement& place);
+    void paintFittedSquare(Raster& client);
+    const Raster* fittedSquare(std::int32_t side);
 
     std::shared_ptr<const Picture> picture_;
-    std::shared_ptr<PendingPicture> pending_;  // the exact decode of what picture_ shows reduced
+    std::shared_ptr<const Picture> source_;    // the dropped picture, while the box keeps one
+    std::shared_ptr<PendingPicture> pending_;  // the exact decode of what source_ holds reduced
+    FitChoice choice_;
+    std::int32_t squareEdge_ = 0;
+    // The fitted square last drawn, and what it was drawn from and as.
+    std::optional<Raster> drawn_;
+    std::shared_ptr<const Picture> drawnFrom_;
+    FitChoice drawnAs_;
     std::unique_ptr<AnimationPlayer> player_;
 
     std::mutex repaintLock_;

@@ -50,6 +50,7 @@ public:
     bool registerDropTarget(WindowHandle) override { return true; }
     void revokeDropTarget(WindowHandle) override {}
     void showBusyPointer(bool) override {}
+    bool copyPictureToClipboard(ByteView) override { return false; }
     int displayBitsPerPixel() override { return 32; }
     std::uint32_t buttonFaceColour() override { return 0xF0F0F0; }
 

@@ -21,6 +21,7 @@ void FakeHost::clear() {
     windowShown = false;
     componentsReleased = false;
     busyPointerChanges.clear();
+    clipboardPictures.clear();
     forgetRepaintRequests();
 }
 

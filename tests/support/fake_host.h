@@ -50,6 +50,7 @@ public:
     bool windowShown = false;
     bool componentsReleased = false;
     std::vector<bool> busyPointerChanges;  // each showBusyPointer, in order
+    std::vector<std::vector<std::uint8_t>> clipboardPictures;  // each copyPictureToClipboard
 
     // Back to a host that has neither been asked nor told anything.
     void clear();
@@ -82,6 +83,10 @@ public:
     void revokeDropTarget(WindowHandle handle) override;
 
     void showBusyPointer(bool busy) override { busyPointerChanges.push_back(busy); }
+    bool copyPictureToClipboard(ByteView bitmapFile) override {
+        clipboardPictures.emplace_back(bitmapFile.data, bitmapFile.data + bitmapFile.size);
+        return true;
+    }
 
     int displayBitsPerPixel() override { return 32; }
     std::uint32_t buttonFaceColour() override { return buttonFace; }

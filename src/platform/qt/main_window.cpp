@@ -6,7 +6,10 @@
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QIcon>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QShortcut>
 
 #include "platform/qt/control_widgets.h"
 #include "platform/qt/gbk_text.h"
@@ -14,6 +17,7 @@
 #include "window/controls.h"
 #include "window/description.h"
 #include "window/drop_target.h"
+#include "app/text.h"
 
 namespace {
 
@@ -56,6 +60,23 @@ MainWindow::MainWindow() {
     setWindowIcon(QIcon(QStringLiteral(":/squarepic.ico")));
     setFont(guiFontFrom(font()));
     createControls();
+    createClipboardKeys();
+}
+
+// An edit box with the focus keeps the keys for its own text.
+void MainWindow::createClipboardKeys() {
+    auto* copy = new QShortcut(QKeySequence::Copy, this);
+    connect(copy, &QShortcut::activated, this, [] { raiseCopy(); });
+    auto* paste = new QShortcut(QKeySequence::Paste, this);
+    connect(paste, &QShortcut::activated, this, [this] { this->paste(); });
+}
+
+void MainWindow::paste() {
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    if (data == nullptr) return;
+    const std::vector<std::string> paths = pasted_.pathsOf(*data);
+    if (paths.empty()) return;
+    raiseFilesDropped(Text::copyOf(joinDroppedPaths(paths)));
 }
 
 // Later siblings lie above earlier ones, so the description, first control

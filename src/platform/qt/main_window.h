@@ -2,6 +2,8 @@
 
 #include <QWidget>
 #include <map>
+
+#include "platform/qt/clipboard_paste.h"
 #include <string>
 #include <string_view>
 
@@ -10,7 +12,9 @@
 // stacking order. Esc closes it, also while an edit box or the slider has
 // the focus. Closing raises windowDestroying while every control still
 // exists. Drags anywhere on it go to the core's drop target once the
-// target is registered (setAcceptDrops).
+// target is registered (setAcceptDrops). The copy key puts the square on
+// the clipboard, and the paste key takes a copied picture or file as a drop
+// of it, wherever no edit box takes the key itself.
 class MainWindow : public QWidget {
 public:
     MainWindow();
@@ -30,7 +34,10 @@ protected:
 
 private:
     void createControls();
+    void createClipboardKeys();
+    void paste();
 
     std::map<std::string, QWidget*, std::less<>> controls_;
     bool closing_ = false;
+    ClipboardPaste pasted_;
 };

@@ -1,21 +1,84 @@
 #include "platform/qt/preview_widget.h"
 
+#include <QActionGroup>
+#include <QContextMenuEvent>
 #include <QImage>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QWheelEvent>
 #include <optional>
 
 #include "imaging/raster.h"
+#include "platform/qt/gbk_text.h"
 #include "platform/qt/sunken_edge.h"
+#include "window/controls.h"
+#include "window/preview_menu.h"
 #include "window/picture_box.h"
 
 namespace {
 
 constexpr int edge = 1;
+constexpr int eighthsInANotch = 120;  // 15 degrees, as Qt counts a wheel's notch
 
 }  // namespace
 
 PreviewWidget::PreviewWidget(PictureBox& box, QWidget* parent) : QWidget(parent), box_(box) {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setToolTip(fromGbk(previewTooltip));
+    setFocusPolicy(Qt::ClickFocus);  // so that the menu key reaches it
+}
+
+// The fits and the grounds are each a group of one choice, checked as the
+// core has them now; the choice goes to the core after the menu is gone.
+void PreviewWidget::showFitMenu(const QPoint& globalPosition) {
+    QMenu menu(this);
+    QActionGroup fits(&menu);
+    QActionGroup grounds(&menu);
+    for (const PreviewMenuEntry& entry : previewMenuEntries) {
+        if (entry.separatorBefore) menu.addSeparator();
+        QAction* action = menu.addAction(fromGbk(entry.text));
+        action->setCheckable(true);
+        action->setChecked(previewMenuItemChecked(entry.item));
+        action->setData(static_cast<int>(entry.item));
+        const bool fit = entry.item == PreviewMenuItem::Stretch || entry.item == PreviewMenuItem::Crop ||
+                         entry.item == PreviewMenuItem::Pad;
+        (fit ? fits : grounds).addAction(action);
+    }
+    const QAction* chosen = menu.exec(globalPosition);
+    if (chosen != nullptr) raisePreviewItemChosen(static_cast<PreviewMenuItem>(chosen->data().toInt()));
+}
+
+// From the mouse's right button, the menu key or Shift+F10 alike.
+void PreviewWidget::contextMenuEvent(QContextMenuEvent* event) {
+    showFitMenu(event->globalPos());
+    event->accept();
+}
+
+void PreviewWidget::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) dragFrom_ = event->position().toPoint();
+    QWidget::mousePressEvent(event);
+}
+
+void PreviewWidget::mouseMoveEvent(QMouseEvent* event) {
+    if (!(event->buttons() & Qt::LeftButton)) return;
+    const QPoint at = event->position().toPoint();
+    const QPoint moved = at - dragFrom_;
+    dragFrom_ = at;
+    if (!moved.isNull()) raisePreviewDragged(moved.x(), moved.y());
+}
+
+void PreviewWidget::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) raisePreviewDoubleClicked();
+}
+
+// A wheel that reports finer turns than a notch is summed until it makes one.
+void PreviewWidget::wheelEvent(QWheelEvent* event) {
+    wheelEighths_ += event->angleDelta().y();
+    const int notches = wheelEighths_ / eighthsInANotch;
+    wheelEighths_ -= notches * eighthsInANotch;
+    if (notches != 0) raisePreviewWheel(notches);
+    event->accept();
 }
 
 void PreviewWidget::paintEvent(QPaintEvent*) {

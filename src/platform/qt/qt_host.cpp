@@ -1,12 +1,15 @@
 #include "platform/qt/qt_host.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QImage>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QThread>
+#include <limits>
 #include <string>
 
 #include "app/text.h"
@@ -132,6 +135,18 @@ void QtHost::showBusyPointer(bool busy) {
     } else {
         QGuiApplication::restoreOverrideCursor();
     }
+}
+
+// The square goes on as an image, which Qt offers in the clipboard's image
+// formats (PNG and BMP among them).
+bool QtHost::copyPictureToClipboard(ByteView bitmapFile) {
+    if (bitmapFile.size > static_cast<std::size_t>(std::numeric_limits<int>::max())) return false;
+    QImage image;
+    if (!image.loadFromData(bitmapFile.data, static_cast<int>(bitmapFile.size), "BMP")) return false;
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (clipboard == nullptr) return false;
+    clipboard->setImage(image);
+    return true;
 }
 
 int QtHost::displayBitsPerPixel() {

@@ -8,6 +8,7 @@
 
 #include "app/lifecycle.h"
 #include "app/text.h"
+#include "platform/win32/clipboard.h"
 #include "platform/win32/dialogs.h"
 #include "platform/win32/main_window.h"
 #include "platform/win32/ole_drop_target.h"
@@ -146,6 +147,10 @@ void Win32Host::showBusyPointer(bool busy) {
         ::SetCursor(pointerBeforeBusy_);
         pointerBeforeBusy_ = nullptr;
     }
+}
+
+bool Win32Host::copyPictureToClipboard(ByteView bitmapFile) {
+    return putBitmapOnClipboard(reinterpret_cast<HWND>(mainWindowHandle()), bitmapFile);
 }
 
 int Win32Host::displayBitsPerPixel() {

@@ -40,6 +40,7 @@ public:
     void revokeDropTarget(WindowHandle window) override;
 
     void showBusyPointer(bool busy) override;
+    bool copyPictureToClipboard(ByteView bitmapFile) override;
 
     int displayBitsPerPixel() override;
     std::uint32_t buttonFaceColour() override;
