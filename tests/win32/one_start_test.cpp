@@ -1,9 +1,8 @@
-// Under qemu every start of the program costs minutes, so there the 32-bit
-// program's window is checked by this test, in one start, for what the
-// other window tests check in many: the hint whole in its label, HEIC and
-// AVIF drops shown at their size and upright, a slider move squaring the
-// picture in the preview, and a save through the dialog writing the file
-// its name asks for. It runs with the others everywhere else.
+// What a user does first, in one start of the program, as a smoke test of
+// the whole window: the hint whole in its label, HEIC and AVIF drops shown
+// at their size and upright, a slider move squaring the picture in the
+// preview, and a save through the dialog writing the file its name asks
+// for. The other window tests check each of these alone.
 
 #include <cstdint>
 #include <optional>
