@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/win32/clipboard_session.h"
+
 namespace {
 
 constexpr std::size_t fileHeaderSize = 14;
@@ -24,27 +26,10 @@ private:
     HGLOBAL handle_;
 };
 
-// The clipboard, open while this lives.
-class ClipboardSession {
-public:
-    explicit ClipboardSession(HWND owner) : open_(::OpenClipboard(owner) != 0) {}
-    ClipboardSession(const ClipboardSession&) = delete;
-    ClipboardSession& operator=(const ClipboardSession&) = delete;
-    ~ClipboardSession() {
-        if (open_) ::CloseClipboard();
-    }
-
-    bool isOpen() const { return open_; }
-
-private:
-    bool open_;
-};
-
 bool copyInto(GlobalBlock& block, const std::uint8_t* bytes, std::size_t size) {
-    void* target = ::GlobalLock(block.get());
-    if (target == nullptr) return false;
-    std::memcpy(target, bytes, size);
-    ::GlobalUnlock(block.get());
+    const LockedGlobal target(block.get());
+    if (target.data() == nullptr) return false;
+    std::memcpy(target.data(), bytes, size);
     return true;
 }
 

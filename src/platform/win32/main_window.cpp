@@ -6,11 +6,10 @@
 #include <atomic>
 #include <optional>
 
+#include "platform/win32/preview_window.h"
 #include "platform/win32/wide_text.h"
 #include "window/controls.h"
 #include "window/description.h"
-#include "window/picture_box.h"
-#include "imaging/raster.h"
 
 namespace {
 
@@ -81,37 +80,6 @@ LRESULT CALLBACK labelProcedure(HWND window, UINT message, WPARAM wParam, LPARAM
     }
 }
 
-// The preview paints itself into a raster in the core; here it is only
-// copied to the screen. The raster's 0x00RRGGBB pixels are the layout of a
-// 32-bit device-independent bitmap.
-void paintPreview(HWND window) {
-    PAINTSTRUCT paint;
-    HDC dc = ::BeginPaint(window, &paint);
-    RECT client;
-    ::GetClientRect(window, &client);
-    if (std::optional<Raster> raster = Raster::create(client.right, client.bottom)) {
-        previewPictureBox().paint(*raster);
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof info.bmiHeader;
-        info.bmiHeader.biWidth = raster->width();
-        info.bmiHeader.biHeight = -raster->height();  // top row first
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
-        ::SetDIBitsToDevice(dc, 0, 0, static_cast<DWORD>(raster->width()), static_cast<DWORD>(raster->height()), 0, 0,
-                            0, static_cast<UINT>(raster->height()), raster->row(0), &info, DIB_RGB_COLORS);
-    }
-    ::EndPaint(window, &paint);
-}
-
-LRESULT CALLBACK previewProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (message) {
-    case WM_PAINT: paintPreview(window); return 0;
-    case WM_ERASEBKGND: return 1;
-    default: return ::DefWindowProcW(window, message, wParam, lParam);
-    }
-}
-
 // A size box takes typed digits, '-' and control characters (the editing
 // and clipboard keys); other typed characters are dropped without a
 // sound. A paste is taken as it is.
@@ -163,10 +131,19 @@ void onCommand(HWND window, WPARAM wParam, LPARAM lParam) {
     }
 }
 
+// The window's one menu is the preview's: the menu key or Shift+F10 opens
+// it over the preview wherever the focus is. A right click elsewhere than
+// on the preview opens nothing.
+void onContextMenu(LPARAM lParam) {
+    HWND preview = controlWindow(control_names::preview);
+    if (lParam == -1 && preview != nullptr) showPreviewMenuOverPreview(preview);
+}
+
 LRESULT CALLBACK mainProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_COMMAND: onCommand(window, wParam, lParam); return 0;
     case WM_HSCROLL: onSliderScroll(wParam, reinterpret_cast<HWND>(lParam)); return 0;
+    case WM_CONTEXTMENU: onContextMenu(lParam); return 0;
     case WM_CTLCOLOREDIT: {
         HDC dc = reinterpret_cast<HDC>(wParam);
         ::SetTextColor(dc, RGB(0, 0, 0));
@@ -201,9 +178,10 @@ HICON programIcon(HINSTANCE instance, int widthMetric, int heightMetric) {
 }
 
 bool registerClass(HINSTANCE instance, const wchar_t* name, WNDPROC procedure, HICON icon, HICON smallIcon,
-                   HBRUSH background) {
+                   HBRUSH background, UINT style = 0) {
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
+    windowClass.style = style;
     windowClass.lpfnWndProc = procedure;
     windowClass.hInstance = instance;
     windowClass.hIcon = icon;
@@ -327,7 +305,7 @@ HWND createMainWindow(HINSTANCE instance) {
     if (!registerClass(instance, className.c_str(), mainProcedure, programIcon(instance, SM_CXICON, SM_CYICON),
                        programIcon(instance, SM_CXSMICON, SM_CYSMICON), ::GetSysColorBrush(COLOR_BTNFACE)) ||
         !registerClass(instance, labelClass, labelProcedure, nullptr, nullptr, nullptr) ||
-        !registerClass(instance, previewClass, previewProcedure, nullptr, nullptr, nullptr)) {
+        !registerClass(instance, previewClass, previewProcedure, nullptr, nullptr, nullptr, CS_DBLCLKS)) {
         return nullptr;
     }
     closing = false;
@@ -338,7 +316,7 @@ HWND createMainWindow(HINSTANCE instance) {
                                     CW_USEDEFAULT, CW_USEDEFAULT, description.outerWidth, description.outerHeight,
                                     nullptr, nullptr, instance, nullptr);
     if (window == nullptr) return nullptr;
-    if (!createControls(instance, window)) {
+    if (!createControls(instance, window) || !addPreviewTooltip(window, controlWindow(control_names::preview))) {
         ::DestroyWindow(window);
         forgetControls();
         return nullptr;
@@ -371,6 +349,11 @@ bool moveFocusOnTab(HWND mainWindow, const MSG& message) {
         ::SendMessageW(control, EM_SETSEL, 0, -1);
     }
     return true;
+}
+
+bool isEditBox(HWND window) {
+    const ControlDescription* described = describedByWindow(window);
+    return described != nullptr && described->kind == ControlKind::EditBox;
 }
 
 void forgetControls() {

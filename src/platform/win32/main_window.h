@@ -23,6 +23,9 @@ HWND controlWindow(std::string_view name);
 // Tab order of the controls; false for every other message.
 bool moveFocusOnTab(HWND mainWindow, const MSG& message);
 
+// Whether the window is one of the size boxes.
+bool isEditBox(HWND window);
+
 // Forgets the controls' windows once the main window is destroyed.
 void forgetControls();
 

@@ -12,9 +12,11 @@
 #include "platform/win32/dialogs.h"
 #include "platform/win32/main_window.h"
 #include "platform/win32/ole_drop_target.h"
+#include "platform/win32/preview_window.h"
 #include "platform/win32/wide_text.h"
 #include "window/controls.h"
 #include "window/description.h"
+#include "window/drop_target.h"
 #include "window/picture_box.h"
 
 Win32Host::~Win32Host() { destroyMainWindow(); }
@@ -72,12 +74,15 @@ void Win32Host::showMainWindowCentred() {
 }
 
 // Tab moves between the controls in their Tab order; the dialog keys turn
-// Esc into the window's IDCANCEL, which closes it.
+// Esc into the window's IDCANCEL, which closes it. The wheel over the
+// preview is the preview's.
 void Win32Host::runMessageLoop() {
     MSG message;
     while (::GetMessageW(&message, nullptr, 0, 0) > 0) {
+        aimWheelAtPreview(message, controlWindow(control_names::preview));
         if (window_ != nullptr && ::IsWindow(window_) &&
-            (moveFocusOnTab(window_, message) || ::IsDialogMessageW(window_, &message))) {
+            (moveFocusOnTab(window_, message) || takeClipboardKey(message) ||
+             ::IsDialogMessageW(window_, &message))) {
             continue;
         }
         ::TranslateMessage(&message);
@@ -151,6 +156,26 @@ void Win32Host::showBusyPointer(bool busy) {
 
 bool Win32Host::copyPictureToClipboard(ByteView bitmapFile) {
     return putBitmapOnClipboard(reinterpret_cast<HWND>(mainWindowHandle()), bitmapFile);
+}
+
+// Ctrl+C copies the square and Ctrl+V pastes as a drop, anywhere in the
+// window but in a size box, which keeps the keys for its own text.
+bool Win32Host::takeClipboardKey(const MSG& message) {
+    if (message.message != WM_KEYDOWN || (message.wParam != 'C' && message.wParam != 'V')) return false;
+    if (message.hwnd != window_ && !::IsChild(window_, message.hwnd)) return false;
+    if (::GetKeyState(VK_CONTROL) >= 0 || ::GetKeyState(VK_MENU) < 0 || ::GetKeyState(VK_SHIFT) < 0) return false;
+    if (isEditBox(message.hwnd)) return false;
+    if (message.wParam == 'C') {
+        raiseCopy();
+    } else {
+        paste();
+    }
+    return true;
+}
+
+void Win32Host::paste() {
+    const std::vector<std::string> paths = pasted_.paths(window_);
+    if (!paths.empty()) raiseFilesDropped(Text::copyOf(joinDroppedPaths(paths)));
 }
 
 int Win32Host::displayBitsPerPixel() {

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include "platform/host.h"
+#include "platform/win32/clipboard_paste.h"
 
 class OleDropTarget;
 
@@ -49,9 +50,12 @@ public:
 
 private:
     void destroyMainWindow();
+    bool takeClipboardKey(const MSG& message);
+    void paste();
 
     HINSTANCE instance_;
     HWND window_ = nullptr;
     OleDropTarget* dropTarget_ = nullptr;  // one reference, while registered
     HCURSOR pointerBeforeBusy_ = nullptr;
+    ClipboardPaste pasted_;
 };
