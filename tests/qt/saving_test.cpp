@@ -14,6 +14,7 @@
 #include "picture_fixtures.h"
 #include "running_program.h"
 #include "support/jpeg_png_files.h"
+#include "support/metadata_files.h"
 #include "support/saved_files.h"
 #include "window/description.h"
 
@@ -151,6 +152,31 @@ TEST(QtSaving, PngAndIconNamesKeepTheTransparency) {
             EXPECT_EQ(byteAt(6 + 16 * i + 6), 32);
         }
         EXPECT_EQ(widths, (std::vector<int>{16, 24, 32, 48}));
+    });
+}
+
+// The window never carries a photo's metadata into its squares, whatever
+// the type: no Exif segment, eXIf chunk or EXIF chunk.
+TEST(QtSaving, NoSquareCarriesThePhotosMetadata) {
+    runProgram([](RunningProgram& program) {
+        PictureFolder folder;
+        jpeg_png_files::JpegDescription photo;
+        photo.width = 40;
+        photo.height = 30;
+        const auto jpeg = metadata_files::withJpegExif(jpeg_png_files::writeJpeg(photo),
+                                                       metadata_files::exifWithOrientation(1, false));
+        const QString source = folder.write(QStringLiteral("photo.jpg"), jpeg);
+        ASSERT_TRUE(folder.read(QStringLiteral("photo.jpg")).contains("Exif"));
+        const auto data = fileDrag({source});
+        dragAndDrop(program.window(), *data, QPoint(400, 200));
+        QTest::keyClicks(program.control<QLineEdit>(typedSizeBox), "32");
+        for (const QString name : {QStringLiteral("s.jpg"), QStringLiteral("s.png"), QStringLiteral("s.webp")}) {
+            ModalAnswers answers({chooseFile(folder.path(name))});
+            QTest::mouseClick(program.control<QPushButton>(saveButton), Qt::LeftButton);
+            ASSERT_EQ(program.labelText(statusLabel), saved) << name.toStdString();
+            const QByteArray file = folder.read(name);
+            EXPECT_FALSE(file.contains("Exif") || file.contains("eXIf") || file.contains("EXIF")) << name.toStdString();
+        }
     });
 }
 
