@@ -5,7 +5,8 @@
 // the picture has one, while the exact decode goes on), the first step
 // (which waits for the exact decode), the median and the largest of the
 // later steps, the first step without the drop's decode (the file touched
-// in between), a peer's decode of the same file (the library's bare decode,
+// in between), the later steps of the JPEG in each fit with the preview
+// painted, a peer's decode of the same file (the library's bare decode,
 // or heif-convert's whole run for the HEIC), and the process's peak memory
 // against the size of the decoded picture. A benchmark, not a test.
 
@@ -28,6 +29,8 @@
 #include "support/heif_files.h"
 #include "support/fake_host.h"
 #include "window/controls.h"
+#include "window/picture_box.h"
+#include "window/preview_menu.h"
 
 namespace {
 
@@ -137,6 +140,39 @@ void report(const char* name, const std::string& path, bench_pictures::FileBytes
                 peak - before, before, decodedMiB);
 }
 
+// The slider's later steps in each fit, each step painting the preview as a
+// front end does after it: a crop or a pad is drawn there, from the
+// picture the preview holds, where a stretch shows the square made.
+void reportFits(const std::string& path) {
+    struct Choice {
+        const char* name;
+        std::vector<PreviewMenuItem> items;
+    };
+    const Choice choices[] = {
+        {"stretch", {PreviewMenuItem::Stretch}},
+        {"crop", {PreviewMenuItem::Crop}},
+        {"pad on white", {PreviewMenuItem::Pad, PreviewMenuItem::White}},
+        {"pad on blur", {PreviewMenuItem::Pad, PreviewMenuItem::Blur}},
+    };
+    std::optional<Raster> preview = Raster::create(418, 418);
+    if (!preview) return;
+    std::printf("  later steps with the preview painted, median of each fit:\n");
+    for (const Choice& choice : choices) {
+        for (const PreviewMenuItem item : choice.items) choosePreviewItem(item);
+        acceptDroppedFile(Text::copyOf(path));
+        moveSliderTo(10);
+        std::vector<double> steps;
+        for (std::int32_t position = 20; position <= 420; position += 10) {
+            steps.push_back(millisecondsOf([&] {
+                moveSliderTo(position);
+                previewPictureBox().paint(*preview);
+            }));
+        }
+        std::sort(steps.begin(), steps.end());
+        std::printf("    %-14s %8.1f ms\n", choice.name, steps[steps.size() / 2]);
+    }
+}
+
 // A photograph-like HEIC as x265 writes it through libheif.
 bench_pictures::FileBytes heic(std::int32_t width, std::int32_t height) {
     heif_files::HeifDescription description;
@@ -178,6 +214,7 @@ int main() {
     reportInChild([&] {
         report("JPEG 6000 x 4000 q90", (folder / "photo.jpg").string(), bench_pictures::jpeg(6000, 4000),
                6000 * 4000 * 3 / 1048576.0, bareDecodePeer(bareJpegDecode));
+        reportFits((folder / "photo.jpg").string());
     });
     reportInChild([&] {
         report("PNG 4000 x 3000 RGBA", (folder / "alpha.png").string(), bench_pictures::png(4000, 3000),
