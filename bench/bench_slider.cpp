@@ -158,9 +158,12 @@ void reportFits(const std::string& path) {
     if (!preview) return;
     std::printf("  later steps with the preview painted, median of each fit:\n");
     for (const Choice& choice : choices) {
-        for (const PreviewMenuItem item : choice.items) choosePreviewItem(item);
+        // Dropped and squared in stretch first, which waits for the exact
+        // decode, so that every fit's steps draw from the exact picture.
+        choosePreviewItem(PreviewMenuItem::Stretch);
         acceptDroppedFile(Text::copyOf(path));
         moveSliderTo(10);
+        for (const PreviewMenuItem item : choice.items) choosePreviewItem(item);
         std::vector<double> steps;
         for (std::int32_t position = 20; position <= 420; position += 10) {
             steps.push_back(millisecondsOf([&] {
