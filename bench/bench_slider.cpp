@@ -1,14 +1,15 @@
 // Drags the slider over camera-sized pictures through the real action path:
 // a drop onto the window, then the slider from 10 to 420 in steps of 10,
 // each step calling applySliderSize behind a fake host, as the window does.
-// Prints the drop (until the first preview is shown: a reduced decode where
-// the picture has one, while the exact decode goes on), the first step
-// (which waits for the exact decode), the median and the largest of the
-// later steps, the first step without the drop's decode (the file touched
-// in between), the later steps of the JPEG in each fit with the preview
-// painted, a peer's decode of the same file (the library's bare decode,
-// or heif-convert's whole run for the HEIC), and the process's peak memory
-// against the size of the decoded picture. A benchmark, not a test.
+// Prints the drop (until the first preview is shown: a reduced decode, or
+// a HEIC's thumbnail, where the picture has one, while the exact decode
+// goes on), the first step (which waits for the exact decode), the median
+// and the largest of the later steps, the first step without the drop's
+// decode (the file touched in between), the later steps of the JPEG in
+// each fit with the preview painted, a peer's decode of the same file (the
+// library's bare decode, or heif-convert's whole run for the HEIC), and
+// the process's peak memory against the size of the decoded picture. A
+// benchmark, not a test.
 
 #include <algorithm>
 #include <chrono>
@@ -176,9 +177,11 @@ void reportFits(const std::string& path) {
     }
 }
 
-// A photograph-like HEIC as x265 writes it through libheif.
+// A photograph-like HEIC as x265 writes it through libheif, with a
+// thumbnail of 320 pixels on its longer side, as phones write one.
 bench_pictures::FileBytes heic(std::int32_t width, std::int32_t height) {
     heif_files::HeifDescription description;
+    description.thumbnailSide = 320;
     description.pixels.width = width;
     description.pixels.height = height;
     description.pixels.samples.resize(std::size_t(width) * std::size_t(height) * 4);
@@ -224,7 +227,7 @@ int main() {
                4000 * 3000 * 4 / 1048576.0, bareDecodePeer(barePngDecode));
     });
     reportInChild([&] {
-        report("HEIC 4032 x 3024 (x265, one coded image)", (folder / "photo.heic").string(), heic(4032, 3024),
+        report("HEIC 4032 x 3024 (x265, one coded image, a 320 x 240 thumbnail)", (folder / "photo.heic").string(), heic(4032, 3024),
                4032 * 3024 * 4 / 1048576.0, heifConvertPeer());
     });
     std::filesystem::remove_all(folder);

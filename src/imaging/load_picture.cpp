@@ -109,6 +109,12 @@ std::optional<Picture> decodeReducedWebP(ByteView data, std::int32_t leastSide) 
                             reduction->scaled.width, reduction->scaled.height);
 }
 
+std::optional<Picture> decodeReducedHeif(ByteView data, std::int32_t leastSide) {
+    if (!hasHeifThumbnail(data, leastSide)) return std::nullopt;
+    countDecodeBegun();
+    return decodeHeifThumbnail(data, leastSide);
+}
+
 }  // namespace
 
 std::unique_ptr<Picture> decodePictureReduced(ByteView bytes, std::int32_t leastSide, DecodeOptions options) {
@@ -116,6 +122,7 @@ std::unique_ptr<Picture> decodePictureReduced(ByteView bytes, std::int32_t least
     switch (const PictureKind kind = detectPictureKind(signatureOf(bytes))) {
     case PictureKind::Jpeg: return finishPicture(kind, decodeReducedJpeg(bytes, leastSide, options), bytes, options);
     case PictureKind::WebP: return finishPicture(kind, decodeReducedWebP(bytes, leastSide), bytes, options);
+    case PictureKind::Heif: return finishPicture(kind, decodeReducedHeif(bytes, leastSide), bytes, options);
     default: return nullptr;
     }
 }
@@ -125,6 +132,7 @@ bool hasReducedDecode(ByteView bytes, std::int32_t leastSide) {
     switch (detectPictureKind(signatureOf(bytes))) {
     case PictureKind::Jpeg: return jpegReduction(bytes, leastSide).has_value();
     case PictureKind::WebP: return webpReduction(bytes, leastSide).has_value();
+    case PictureKind::Heif: return hasHeifThumbnail(bytes, leastSide);
     default: return false;
     }
 }

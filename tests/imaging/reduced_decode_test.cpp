@@ -8,6 +8,7 @@
 
 #include "imaging/picture.h"
 #include "imaging/reduced_size.h"
+#include "support/heif_files.h"
 #include "support/jpeg_png_files.h"
 #include "support/metadata_files.h"
 #include "support/webp_tiff_files.h"
@@ -81,6 +82,16 @@ FileBytes jpegOf(std::int32_t width, std::int32_t height) {
     return jpeg_png_files::writeJpeg(description);
 }
 
+// A HEIC of width x height with a thumbnail of the given longer side (none
+// when 0), turned as the EXIF orientation number says.
+FileBytes heicOf(std::int32_t width, std::int32_t height, int thumbnailSide, int orientation = 1) {
+    heif_files::HeifDescription description;
+    description.pixels = webp_tiff_files::rgbaPattern(width, height, false);
+    description.thumbnailSide = thumbnailSide;
+    description.orientation = orientation;
+    return heif_files::writeHeif(description);
+}
+
 // The reduced decode of each kind that has one, made upright as every
 // decoded picture is; and no reduced decode where it would not pay.
 TEST(ReducedDecode, ComesAtTheReducedSizeUprightOrNotAtAll) {
@@ -103,6 +114,37 @@ TEST(ReducedDecode, ComesAtTheReducedSizeUprightOrNotAtAll) {
     for (const auto& c : cases) {
         const std::unique_ptr<Picture> reduced = decodePictureReduced(viewOf(c.file), 420);
         EXPECT_EQ(hasReducedDecode(viewOf(c.file), 420), c.width != 0) << c.name;
+        if (c.width == 0) {
+            EXPECT_EQ(reduced, nullptr) << c.name;
+            continue;
+        }
+        ASSERT_NE(reduced, nullptr) << c.name;
+        EXPECT_EQ(reduced->width, c.width) << c.name;
+        EXPECT_EQ(reduced->height, c.height) << c.name;
+    }
+}
+
+// A HEIC or AVIF is shown first from the smallest thumbnail it carries of
+// at least half the least side, turned as its picture is. The least side is
+// small here, as the encoder takes its time over larger pictures.
+TEST(ReducedDecode, AHeicComesByItsThumbnail) {
+    if (!heif_files::canWrite(heif_files::Codec::Hevc)) GTEST_SKIP() << "no HEVC encoder here";
+    constexpr std::int32_t leastSide = 100;
+    const struct {
+        const char* name;
+        FileBytes file;
+        std::int32_t width;  // 0: no reduced decode
+        std::int32_t height;
+    } cases[] = {
+        {"by its thumbnail", heicOf(224, 210, 64), 64, 60},
+        {"turned a quarter, its thumbnail with it", heicOf(224, 210, 64, 6), 60, 64},
+        {"whose thumbnail is under half the least side", heicOf(224, 210, 48), 0, 0},
+        {"too small for a thumbnail to pay", heicOf(224, 190, 64), 0, 0},
+        {"without a thumbnail", heicOf(224, 210, 0), 0, 0},
+    };
+    for (const auto& c : cases) {
+        const std::unique_ptr<Picture> reduced = decodePictureReduced(viewOf(c.file), leastSide);
+        EXPECT_EQ(hasReducedDecode(viewOf(c.file), leastSide), c.width != 0) << c.name;
         if (c.width == 0) {
             EXPECT_EQ(reduced, nullptr) << c.name;
             continue;

@@ -221,6 +221,13 @@ FileBytes writeHeif(const HeifDescription& description) {
     heif_image_handle* encoded = nullptr;
     check(heif_context_encode_image(context.get(), image.get(), encoder.get(), options.get(), &encoded), "encode");
     const Handle handle(encoded);
+    if (description.thumbnailSide > 0) {
+        heif_image_handle* thumbnail = nullptr;
+        check(heif_context_encode_thumbnail(context.get(), image.get(), handle.get(), encoder.get(), options.get(),
+                                            description.thumbnailSide, &thumbnail),
+              "thumbnail");
+        const Handle thumbnailHandle(thumbnail);  // the context keeps the item
+    }
     if (!description.exif.empty()) {
         check(heif_context_add_exif_metadata(context.get(), handle.get(), description.exif.data(),
                                              static_cast<int>(description.exif.size())),

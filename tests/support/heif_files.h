@@ -34,6 +34,9 @@ struct HeifDescription {
     // An EXIF orientation number, written as the irot and imir boxes the
     // decode applies.
     int orientation = 1;
+    // A thumbnail of the image whose longer side is this many pixels,
+    // unless 0; written with the image's own encoder and orientation.
+    int thumbnailSide = 0;
     FileBytes exif;     // an Exif item, unless empty
     FileBytes profile;  // an ICC profile in a colr box, unless empty
 };

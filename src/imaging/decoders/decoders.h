@@ -35,6 +35,12 @@ std::optional<Picture> decodeTiff(ByteView data);
 // The primary image of a HEIC or AVIF file, turned, mirrored and cropped
 // as the file says.
 std::optional<Picture> decodeHeif(ByteView data);
+// The primary image's smallest thumbnail whose sides are each at least half
+// of leastSide, decoded as decodeHeif decodes the primary image; nothing
+// when the file has none, or its primary image is not at least twice
+// leastSide on each side. hasHeifThumbnail tells from the boxes alone.
+std::optional<Picture> decodeHeifThumbnail(ByteView data, std::int32_t leastSide);
+bool hasHeifThumbnail(ByteView data, std::int32_t leastSide);
 
 // The size a file's header announces, read by the decoder of its kind with
 // the header reader its decode starts with, before any pixel is decoded:

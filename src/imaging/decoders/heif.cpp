@@ -15,6 +15,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include <libheif/heif.h>
 
@@ -138,17 +139,15 @@ std::uint8_t straightened(std::uint32_t colour, std::uint32_t alpha) {
     return static_cast<std::uint8_t>(std::min<std::uint32_t>(255, (colour * 255 + alpha / 2) / alpha));
 }
 
-// Where the primary image's picture lies in the decoded frame: all of it,
-// or, where the coded frame was larger than the picture by the codec's
-// rounding, the part the picture's header accounts for.
-std::optional<PictureRegion> pictureIn(const heif_image* image, PictureSize size, const HeifItems& items) {
+// Where the item's picture lies in its decoded frame: all of it, or, where
+// the coded frame was larger than the picture by the codec's rounding, the
+// part the picture's header accounts for.
+std::optional<PictureRegion> pictureIn(const heif_image* image, PictureSize size, const HeifItem& item) {
     const PictureSize frame{heif_image_get_width(image, heif_channel_interleaved),
                             heif_image_get_height(image, heif_channel_interleaved)};
     const PictureRegion whole{0, 0, static_cast<std::int32_t>(size.width), static_cast<std::int32_t>(size.height)};
     if (frame.width == size.width && frame.height == size.height) return whole;
-    const auto primary = std::find_if(items.begin(), items.end(), [](const auto& item) { return item.second.primary; });
-    if (primary == items.end()) return std::nullopt;
-    return pictureInTurnedFrame(primary->second, frame, size);
+    return pictureInTurnedFrame(item, frame, size);
 }
 
 // Copies the region of the library's rows into the picture's buffer, red
@@ -177,6 +176,67 @@ bool copyAsBgra(const heif_image* image, PictureRegion region, bool premultiplie
         }
     }
     return true;
+}
+
+// A decodable image of the file: the item's handle and its identifier.
+struct ImageItem {
+    Handle handle;
+    heif_item_id id = 0;
+};
+
+// Decodes the image item, holding every frame the codecs make to the
+// largest canvas of the file's items.
+std::optional<Picture> decodeImage(const ImageItem& image, const HeifItems& items, PictureSize canvas) {
+    const heif_image_handle* handle = image.handle.get();
+    const auto item = items.find(image.id);
+    if (item == items.end()) return std::nullopt;
+    const PictureSize size = sizeOf(handle);
+    if (!isAcceptedPictureSize(size.width, size.height)) return std::nullopt;
+    const std::size_t bytes = std::size_t(size.width) * std::size_t(size.height) * bytesPerPixel;
+    if (!memoryCanHold(bytes)) return std::nullopt;
+    Bytes pixels = Bytes::tryOfSize(bytes);
+    if (pixels.empty()) return std::nullopt;
+
+    const HeifFrameLimit frameLimit(canvas);
+    const Image decoded = decodeRgba(handle);
+    if (!decoded) return std::nullopt;
+    const std::optional<PictureRegion> region = pictureIn(decoded.get(), size, item->second);
+    const bool premultiplied = heif_image_handle_is_premultiplied_alpha(handle) != 0;
+    if (!region || !copyAsBgra(decoded.get(), *region, premultiplied, pixels)) return std::nullopt;
+
+    Picture picture;
+    picture.kind = PictureKind::Heif;
+    picture.width = static_cast<std::int32_t>(size.width);
+    picture.height = static_cast<std::int32_t>(size.height);
+    picture.pixels = std::move(pixels);
+    return picture;
+}
+
+std::int64_t areaOf(PictureSize size) { return size.width * size.height; }
+
+// The smallest thumbnail of the primary image whose sides, as decoded, are
+// each at least half of leastSide (a quarter of its area); none unless the
+// primary image's sides are each at least twice leastSide, where a
+// thumbnail saves a decode worth saving.
+std::optional<ImageItem> thumbnailFor(const heif_image_handle* primary, std::int32_t leastSide) {
+    const PictureSize size = sizeOf(primary);
+    if (size.width < 2 * std::int64_t(leastSide) || size.height < 2 * std::int64_t(leastSide)) return std::nullopt;
+    const int count = heif_image_handle_get_number_of_thumbnails(primary);
+    if (count <= 0) return std::nullopt;
+    std::vector<heif_item_id> ids(static_cast<std::size_t>(count));
+    const int listed = heif_image_handle_get_list_of_thumbnail_IDs(primary, ids.data(), count);
+    ids.resize(static_cast<std::size_t>(std::clamp(listed, 0, count)));
+    std::optional<ImageItem> chosen;
+    for (const heif_item_id id : ids) {
+        heif_image_handle* thumbnail = nullptr;
+        if (heif_image_handle_get_thumbnail(primary, id, &thumbnail).code != heif_error_Ok) continue;
+        ImageItem candidate{Handle(thumbnail), id};
+        const PictureSize side = sizeOf(candidate.handle.get());
+        const bool fits = 2 * side.width >= leastSide && 2 * side.height >= leastSide && side.width <= size.width &&
+                          side.height <= size.height;
+        if (fits && (!chosen || areaOf(side) < areaOf(sizeOf(chosen->handle.get())))) chosen = std::move(candidate);
+    }
+    return chosen;
 }
 
 }  // namespace
@@ -209,27 +269,26 @@ std::optional<Picture> decodeHeif(ByteView data) {
     if (!items) return std::nullopt;
     const std::optional<PictureSize> canvas = largestHeifCanvas(*items);
     if (!canvas || !memoryForDecodeOf(*canvas)) return std::nullopt;
+    std::optional<PrimaryImage> primary = openPrimaryImage(data);
+    if (!primary) return std::nullopt;
+    heif_item_id id = 0;
+    if (heif_context_get_primary_image_ID(primary->context.get(), &id).code != heif_error_Ok) return std::nullopt;
+    return decodeImage(ImageItem{std::move(primary->handle), id}, *items, *canvas);
+}
+
+bool hasHeifThumbnail(ByteView data, std::int32_t leastSide) {
+    const std::optional<PrimaryImage> primary = openPrimaryImage(data);
+    return primary && thumbnailFor(primary->handle.get(), leastSide).has_value();
+}
+
+std::optional<Picture> decodeHeifThumbnail(ByteView data, std::int32_t leastSide) {
+    const std::optional<HeifItems> items = readHeifItems(data);
+    if (!items) return std::nullopt;
+    const std::optional<PictureSize> canvas = largestHeifCanvas(*items);
+    if (!canvas || !memoryForDecodeOf(*canvas)) return std::nullopt;
     const std::optional<PrimaryImage> primary = openPrimaryImage(data);
     if (!primary) return std::nullopt;
-    const heif_image_handle* handle = primary->handle.get();
-    const PictureSize size = sizeOf(handle);
-    if (!isAcceptedPictureSize(size.width, size.height)) return std::nullopt;
-    const std::size_t bytes = std::size_t(size.width) * std::size_t(size.height) * bytesPerPixel;
-    if (!memoryCanHold(bytes)) return std::nullopt;
-    Bytes pixels = Bytes::tryOfSize(bytes);
-    if (pixels.empty()) return std::nullopt;
-
-    const HeifFrameLimit frameLimit(*canvas);
-    const Image image = decodeRgba(handle);
-    if (!image) return std::nullopt;
-    const std::optional<PictureRegion> region = pictureIn(image.get(), size, *items);
-    const bool premultiplied = heif_image_handle_is_premultiplied_alpha(handle) != 0;
-    if (!region || !copyAsBgra(image.get(), *region, premultiplied, pixels)) return std::nullopt;
-
-    Picture picture;
-    picture.kind = PictureKind::Heif;
-    picture.width = static_cast<std::int32_t>(size.width);
-    picture.height = static_cast<std::int32_t>(size.height);
-    picture.pixels = std::move(pixels);
-    return picture;
+    const std::optional<ImageItem> thumbnail = thumbnailFor(primary->handle.get(), leastSide);
+    if (!thumbnail) return std::nullopt;
+    return decodeImage(*thumbnail, *items, *canvas);
 }
