@@ -3,9 +3,10 @@
 
 A 480 x 300 landscape: a sky that lightens towards the horizon, a sun, two
 green hills and a lake; wider than high, so that its square shows the
-stretch.
+stretch. A narrower WIDTH leaves off the scene's right-hand part: 400
+gives a photo's 4:3, with the sun still whole.
 
-Usage: make_sample_picture.py PNG_FILE
+Usage: make_sample_picture.py PNG_FILE [WIDTH]
 """
 
 import math
@@ -42,16 +43,17 @@ def png_file(rows):
         return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
 
     raw = b"".join(b"\x00" + bytes(value for pixel in row for value in pixel) for row in rows)
-    header = struct.pack(">IIBBBBB", WIDTH, HEIGHT, 8, 2, 0, 0, 0)
+    header = struct.pack(">IIBBBBB", len(rows[0]), len(rows), 8, 2, 0, 0, 0)
     return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9))
             + chunk(b"IEND", b""))
 
 
 def main(arguments):
-    if len(arguments) != 2:
+    width = arguments[2] if len(arguments) == 3 else str(WIDTH)
+    if len(arguments) not in (2, 3) or not width.isdigit() or not 0 < int(width) <= WIDTH:
         sys.stderr.write(__doc__)
         return 2
-    rows = [[colour_at(x, y) for x in range(WIDTH)] for y in range(HEIGHT)]
+    rows = [[colour_at(x, y) for x in range(int(width))] for y in range(HEIGHT)]
     with open(arguments[1], "wb") as out:
         out.write(png_file(rows))
     return 0

@@ -16,19 +16,21 @@
 #include "platform/qt/qt_host.h"
 #include "window/controls.h"
 #include "window/description.h"
+#include "window/square_choice.h"
 
 namespace {
 
 constexpr int pollMilliseconds = 10;
 
 // The control layer keeps the slider's stored position, the dialog's file
-// name and the preview's picture for the life of the process; a test run
-// starts them as a fresh process has them.
+// name and the preview's picture for the life of the process, and the
+// window its fit; a test run starts them as a fresh process has them.
 void restoreDescribedState() {
     const WindowDescription& description = mainWindowDescription();
     writeProperty(control_names::sizeSlider, property::position, description.slider.storedPosition);
     writeProperty(control_names::saveDialog, property::fileName, description.fileDialog.proposedName);
     writeProperty(control_names::preview, property::picture, ByteView());
+    windowSquareChoice() = SquareChoice();
 }
 
 }  // namespace
