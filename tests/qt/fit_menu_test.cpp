@@ -7,8 +7,11 @@
 #include <QApplication>
 #include <QMenu>
 #include <QTest>
+#include <QTimer>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include "drag_and_drop.h"
 #include "picture_fixtures.h"
@@ -54,16 +57,19 @@ void PrintTo(const ShownItem& item, std::ostream* out) {
     *out << '"' << item.text.toStdString() << '"' << (item.checked ? " checked" : "");
 }
 
-// Right-clicks the middle of the preview through its window, as the mouse
-// does; once the menu shows, notes its items and chooses the one with the
-// text by the arrow keys and Return. The items as they showed; none when no
-// menu opened.
-std::vector<ShownItem> chooseFromMenu(RunningProgram& program, const QString& choice) {
+// Opens the menu with open; once it shows, notes its items and chooses
+// the one with the text by the arrow keys and Return. The items as they
+// showed; none when no menu opened.
+std::vector<ShownItem> chooseFromMenu(const QString& choice, const std::function<void()>& open) {
     std::vector<ShownItem> items;
-    QObject whileHere;  // a menu that never opens leaves no answer behind
-    QTimer::singleShot(0, &whileHere, [&items, &choice] {
+    // Polls for the menu, which some ways of opening it show only after
+    // events already waiting; a menu that never opens leaves no poll behind.
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&poll, &items, &choice] {
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         if (menu == nullptr) return;
+        poll.stop();
         int downs = 0;
         bool found = false;
         for (const QAction* action : menu->actions()) {
@@ -76,10 +82,31 @@ std::vector<ShownItem> chooseFromMenu(RunningProgram& program, const QString& ch
         QTest::keyClick(menu, Qt::Key_Return);
         if (menu->isVisible()) menu->close();  // a menu deaf to the keys fails the test, not hangs it
     });
-    QWidget& box = preview(program);
-    QWindow* window = box.window()->windowHandle();
-    QTest::mouseClick(window, Qt::RightButton, {}, box.mapTo(box.window(), QPoint(middle, middle)));
+    poll.start();
+    open();
     return items;
+}
+
+// Chooses from the menu that a right click on the middle of the preview
+// opens through its window, as the mouse does.
+std::vector<ShownItem> chooseFromMenu(RunningProgram& program, const QString& choice) {
+    QWidget& box = preview(program);
+    return chooseFromMenu(choice, [&box] {
+        QTest::mouseClick(box.window()->windowHandle(), Qt::RightButton, {},
+                          box.mapTo(box.window(), QPoint(middle, middle)));
+    });
+}
+
+// Chooses from the menu that keys pressed on the preview open, through
+// its window as the keyboard sends them.
+std::vector<ShownItem> chooseFromMenuByKeys(RunningProgram& program, const QString& choice, Qt::Key key,
+                                           Qt::KeyboardModifiers modifiers) {
+    QWidget& box = preview(program);
+    QApplication::setActiveWindow(box.window());
+    box.setFocus();
+    return chooseFromMenu(choice, [&box, key, modifiers] {
+        QTest::keyClick(box.window()->windowHandle(), key, modifiers);
+    });
 }
 
 // The left button drags the picture dx pixels across the preview, in steps.
@@ -152,6 +179,19 @@ TEST(QtFitMenu, CropChosenFromTheMenuIsDraggedTurnedAndReturnedToItsFocus) {
         EXPECT_TRUE(program.previewClient() == whole) << "half a notch turned the crop";
         turnWheel(program, 60);
         EXPECT_GT(redPixelsInMiddleRow(program.previewClient()), redPixelsInMiddleRow(whole));
+    });
+}
+
+// Shift+F10 is the host's own; the menu key comes as a context menu event,
+// as a right click does, from Qt's X11 platform itself.
+TEST(QtFitMenu, ShiftF10OpensTheMenuToo) {
+    runProgram([](RunningProgram& program) {
+        PictureFolder folder;
+        dropHalves(program, folder);
+        EXPECT_FALSE(chooseFromMenuByKeys(program, QStringLiteral("留白"), Qt::Key_F10, Qt::ShiftModifier).empty());
+        EXPECT_EQ(rgbAt(program.previewClient(), 4, 4), white);  // a pad's band
+        EXPECT_FALSE(chooseFromMenuByKeys(program, QStringLiteral("裁剪"), Qt::Key_F10, Qt::ShiftModifier).empty());
+        EXPECT_NE(rgbAt(program.previewClient(), 4, 4), white);  // the crop fills the square
     });
 }
 

@@ -3,6 +3,7 @@
 #include <QActionGroup>
 #include <QContextMenuEvent>
 #include <QImage>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -49,10 +50,22 @@ void PreviewWidget::showFitMenu(const QPoint& globalPosition) {
     if (chosen != nullptr) raisePreviewItemChosen(static_cast<PreviewMenuItem>(chosen->data().toInt()));
 }
 
-// From the mouse's right button, the menu key or Shift+F10 alike.
+// From the mouse's right button, or the menu key, which Qt's X11 platform
+// turns into a context menu event at the pointer.
 void PreviewWidget::contextMenuEvent(QContextMenuEvent* event) {
     showFitMenu(event->globalPos());
     event->accept();
+}
+
+// Shift+F10 opens the menu over the preview's middle, as desktops have it
+// open a context menu; Qt makes a context menu of the menu key alone.
+void PreviewWidget::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
+        showFitMenu(mapToGlobal(rect().center()));
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void PreviewWidget::mousePressEvent(QMouseEvent* event) {
