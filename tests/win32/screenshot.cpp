@@ -44,6 +44,13 @@ std::optional<Raster> screenPixelsOf(HWND window) {
     return screenPixels(area);
 }
 
+std::optional<Raster> clientPixelsOf(HWND window) {
+    RECT area{};
+    if (!::GetClientRect(window, &area)) return std::nullopt;
+    ::MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&area), 2);
+    return screenPixels(area);
+}
+
 bool saveScreenshot(HWND window, const std::wstring& path) {
     const std::optional<Raster> pixels = screenPixelsOf(window);
     if (!pixels) return false;
@@ -58,7 +65,21 @@ bool saveScreenshot(HWND window, const std::wstring& path) {
     return ::CloseHandle(handle) && wrote;
 }
 
-bool saveScreenshotWhereAsked(HWND window) {
+namespace {
+
+// The file beside path whose name has -name before its extension.
+std::wstring siblingPath(std::wstring path, std::wstring_view name) {
+    if (name.empty()) return path;
+    const std::size_t dot = path.rfind(L'.');
+    const std::size_t folderEnd = path.find_last_of(L"\\/");
+    const bool hasExtension = dot != std::wstring::npos && (folderEnd == std::wstring::npos || dot > folderEnd);
+    path.insert(hasExtension ? dot : path.size(), L"-" + std::wstring(name));
+    return path;
+}
+
+}  // namespace
+
+bool saveScreenshotWhereAsked(HWND window, std::wstring_view name) {
     const wchar_t* path = ::_wgetenv(L"SQUAREPIC_SCREENSHOT");
-    return path == nullptr || saveScreenshot(window, path);
+    return path == nullptr || saveScreenshot(window, siblingPath(path, name));
 }
