@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "bench/bench_pictures.h"
+#include "cli/batch_options.h"
 #include "imaging/fitted_square.h"
 #include "imaging/picture_size.h"
 #include "support/bmp_icon_files.h"
@@ -224,7 +225,7 @@ int main(int argc, char** argv) {
         }
         const std::int64_t pixels = size->width * size->height;
         // A small square, so that the decode's own memory is what shows.
-        const SquareLook look = squareLook(8, FitChoice{}, DecodeOptions{});
+        const SquareLook look = squareLook(8, FitChoice{}, DecodeOptions{}, commandLineDrawing);
         const std::int64_t before = held.load();
         peak = before;
         const bool drawn = drawFittedSquare(data, look).has_value();

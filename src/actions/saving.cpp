@@ -13,6 +13,7 @@
 #include "imaging/saved_square.h"
 #include "platform/files.h"
 #include "window/description.h"
+#include "window/display.h"
 #include "window/square_choice.h"
 
 namespace {
@@ -33,7 +34,8 @@ bool writeSquareFile(const Text& name, ByteView bitmapFile, const FitChoice& fit
     if (!encoding) return writeFileBytes(name, bitmapFile) == 1;
     std::optional<Bytes> picture;
     if (keepsTransparency(encoding)) picture = readWholeFile(sourcePath().c_str());
-    const SavedSquareSources sources{bitmapFile, picture ? picture->view() : ByteView{}, DecodeOptions{}, fit};
+    const SavedSquareSources sources{bitmapFile, picture ? picture->view() : ByteView{}, DecodeOptions{}, fit,
+                                     displayDrawingStyle()};
     const EncodedSquare file = encodeSavedSquare(sources, *encoding, EncodingChoices{});
     return !file.file.empty() && writeFileBytes(name, file.file.view()) == 1;
 }
@@ -50,7 +52,7 @@ void showSaveStatus(bool saved) {
 void saveAtSizeOf(std::string_view sizeBox) {
     const std::int32_t size = typedSize(sizeBox);
     const FitChoice fit = windowSquareChoice().fitChoice();
-    runShowingBusy([size, &fit] { resizeToSquare(sourcePath(), size, fit); });
+    runShowingBusy([size, &fit] { resizeToSquare(sourcePath(), size, fit, displayDrawingStyle()); });
     // A cancelled dialog writes nothing and leaves the last status standing.
     if (showFileDialog(control_names::saveDialog) == 0) return;
     const Text name = chosenFileName();

@@ -10,6 +10,7 @@
 #include "convert/texts.h"
 #include "imaging/resize.h"
 #include "window/description.h"
+#include "window/display.h"
 #include "window/drop_target.h"
 #include "window/picture_box.h"
 #include "window/square_choice.h"
@@ -42,7 +43,7 @@ void showSquareOfSize(std::int32_t size) {
     PictureBox& box = previewPictureBox();
     box.setSquareView(choice, chosenEdge);
     if (box.fittedSquareSide() > 0) return;
-    runShowingBusy([size, &choice] { resizeToSquare(sourcePath(), size, choice); });
+    runShowingBusy([size, &choice] { resizeToSquare(sourcePath(), size, choice, displayDrawingStyle()); });
     redrawControl(control_names::preview);
     writeProperty(control_names::preview, property::picture, SquareOfSource{outputImage().view()});
 }

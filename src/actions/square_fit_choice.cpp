@@ -7,6 +7,7 @@
 #include "app/working_state.h"
 #include "imaging/resize.h"
 #include "window/description.h"
+#include "window/display.h"
 #include "window/picture_box.h"
 #include "window/square_choice.h"
 
@@ -75,7 +76,7 @@ void copySquare() {
     const std::int32_t size = sliderThumbPosition();
     const FitChoice fit = windowSquareChoice().fitChoice();
     bool drawn = false;
-    runShowingBusy([&] { drawn = resizeToSquare(sourcePath(), size, fit); });
+    runShowingBusy([&] { drawn = resizeToSquare(sourcePath(), size, fit, displayDrawingStyle()); });
     Host* host = windowHost();
     if (!drawn || outputImage().empty() || host == nullptr) return;
     host->copyPictureToClipboard(outputImage().view());

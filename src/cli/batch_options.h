@@ -7,6 +7,7 @@
 
 #include "cli/batch_shard.h"
 #include "cli/save_options.h"
+#include "imaging/drawing_style.h"
 #include "imaging/encoders/square_encoding.h"
 #include "imaging/picture.h"
 #include "imaging/square_fit.h"
@@ -17,6 +18,11 @@ enum class OutputFormat { Bmp, Png, Jpeg, Webp, Ico };
 
 // The quality of a batch's JPEG squares unless one is chosen.
 inline constexpr int batchJpegQuality = 90;
+
+// The command line has no display to ask: its squares are drawn on the
+// light grey of a default button face, with the smoothing stretch, the very
+// squares the window makes on a true-colour display with that face.
+inline constexpr DrawingStyle commandLineDrawing{0xF0F0F0, StretchQuality::Smooth};
 
 struct BatchOptions {
     std::int32_t edge = 0;
@@ -32,6 +38,7 @@ struct BatchOptions {
     bool exact = false;  // JPEGs decoded at their full size, never reduced
     unsigned jobs = 0;  // 0: one a hardware thread
     DecodeOptions decoding;  // turn upright, convert to sRGB
+    DrawingStyle drawing = commandLineDrawing;  // the paper and the stretch
     std::optional<Shard> shard;  // none: every file
 };
 

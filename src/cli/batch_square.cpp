@@ -158,7 +158,7 @@ Bytes exifToKeep(const std::string& source, const OpenedFile& file, bool keep) {
 // the format holds it and the picture may have any, except padded on a
 // ground of colour, and a pad's clear bands.
 SquareLook lookOf(const OpenedFile& file, const BatchOptions& options, std::int32_t edge) {
-    SquareLook look = squareLook(edge, options.fitting, options.decoding);
+    SquareLook look = squareLook(edge, options.fitting, options.decoding, options.drawing);
     look.keepsAlpha = keepsTransparency(encodingOf(options.format)) &&
                       mayHaveTransparency(look, detectPictureKind(file.start.view()));
     return look;
@@ -185,7 +185,7 @@ PreparedSquare squareOf(const std::string& source, OpenedFile& file, const Batch
 // The square of one size of an icon, with its transparency; padded, on
 // its ground.
 std::optional<Raster> iconImageOf(const Picture& picture, const BatchOptions& options, std::int32_t edge) {
-    SquareLook look = squareLook(edge, options.fitting, options.decoding);
+    SquareLook look = squareLook(edge, options.fitting, options.decoding, options.drawing);
     look.keepsAlpha = true;
     std::optional<Raster> square = drawFittedPicture(picture, picture.width, picture.height, look);
     if (square) layOnGround(*square, picture.width, picture.height, look);

@@ -160,7 +160,7 @@ std::optional<Raster> drawAtOwnSize(const Picture& picture) {
     std::optional<Raster> raster = Raster::create(picture.width, picture.height);
     if (!raster) return std::nullopt;
     raster->fill(pixelFromColour(white));
-    Surface surface{*raster, black, white};
+    Surface surface{*raster, black, white, commandLineDrawing.quality};
     renderPicture(picture, surface, 0, 0, ownSize, ownSize, RasterOp::Copy, white);
     return raster;
 }
@@ -196,7 +196,8 @@ int writeSquare(ByteView bitmapFile, const char* in, std::optional<SquareEncodin
     const ByteView pictureFile = picture ? picture->view() : ByteView{};
     const Bytes exif = options.saving.keepMetadata ? keptExifOf(pictureFile) : Bytes();
     const EncodingChoices choices = encodingChoicesOf(options.saving, savedJpegQuality, exif.view());
-    const EncodedSquare file = encodeSavedSquare({bitmapFile, pictureFile, options.decoding}, *encoding, choices);
+    const SavedSquareSources sources{bitmapFile, pictureFile, options.decoding, FitChoice{}, options.drawing};
+    const EncodedSquare file = encodeSavedSquare(sources, *encoding, choices);
     if (file.file.empty()) return fail(encodingFailureReason(file, options.saving).c_str(), out);
     return replaceFileAtomically(out, file.file.view()) ? 0 : fail("cannot be written", out);
 }
@@ -215,6 +216,7 @@ BatchOptions batchSquareOptions(std::int32_t size, std::optional<SquareEncoding>
     batch.overwrite = true;
     batch.exact = options.exact;
     batch.decoding = options.decoding;
+    batch.drawing = options.drawing;
     return batch;
 }
 
@@ -236,7 +238,7 @@ int square(const char* in, const char* sizeArgument, const char* out, std::optio
            const SquareOptions& options) {
     const std::int32_t size = truncateToInt(textToNumber(utf8ToGbk(sizeArgument)));
     if (!options.exact || options.fitting.fit != Fit::Stretch) return batchSquare(in, size, out, encoding, options);
-    const bool drawn = resizeToSquareOnce(Text::copyOf(in), size, options.decoding);
+    const bool drawn = resizeToSquareOnce(Text::copyOf(in), size, options.drawing, options.decoding);
     if (outputImage().empty()) return fail("no square of this size can be made", sizeArgument);
     if (!drawn) return fail("not a picture this program can read", in);
     return writeSquare(outputImage().view(), in, encoding, options, out);

@@ -16,6 +16,7 @@ struct SquareOptions {
     SaveOptions saving;                  // quality, largest size, metadata
     FitChoice fitting;                   // stretch, crop (and its focus) or pad (and its ground)
     bool exact = false;                  // the full decode, as the window's saves; else reduced on load
+    DrawingStyle drawing = commandLineDrawing;  // the paper and the stretch
 };
 
 // The options, or why the arguments cannot be used.

@@ -1,7 +1,6 @@
 #include "imaging/alpha_rows.h"
 
 #include "imaging/canvas.h"
-#include "imaging/display.h"
 #include "imaging/picture_rows.h"
 
 namespace {
@@ -87,7 +86,7 @@ void OpaqueRows::fetchRow(std::int32_t y, std::int32_t x, std::int32_t count, st
     for (std::int32_t i = 0; i < count; ++i) out[i] |= opaque;
 }
 
-std::unique_ptr<RowSource> premultipliedRows(const Picture& picture) {
+std::unique_ptr<RowSource> premultipliedRows(const Picture& picture, std::uint32_t paper) {
     if (picture.icon) return hasIconPixels(*picture.icon) ? std::make_unique<IconRows>(*picture.icon) : nullptr;
     if (picture.pixels.empty()) return nullptr;
     switch (picture.kind) {
@@ -97,7 +96,7 @@ std::unique_ptr<RowSource> premultipliedRows(const Picture& picture) {
     case PictureKind::Heif: return std::make_unique<BgraRows>(picture);
     default: break;
     }
-    std::unique_ptr<RowSource> rows = pictureRows(picture, white, WorkCanvas::fillColour, buttonFaceColour());
+    std::unique_ptr<RowSource> rows = pictureRows(picture, white, WorkCanvas::fillColour, paper);
     if (!rows) return nullptr;
     return std::make_unique<OwnedOpaqueRows>(std::move(rows));
 }

@@ -21,6 +21,7 @@ public:
 
 // The rows of a decoded picture with its transparency: a PNG's, WebP's,
 // TIFF's or HEIF picture's alpha, an icon's alpha or mask (a masked pixel
-// is clear); every other kind opaque, drawn as the work canvas draws it.
+// is clear); every other kind opaque, drawn as the work canvas draws it,
+// two-colour pictures with the paper (0x00BBGGRR) as their background.
 // Null for a picture without pixels.
-std::unique_ptr<RowSource> premultipliedRows(const Picture& picture);
+std::unique_ptr<RowSource> premultipliedRows(const Picture& picture, std::uint32_t paper);

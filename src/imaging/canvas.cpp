@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "imaging/bitmap_file.h"
-#include "imaging/display.h"
 #include "imaging/render_picture.h"
 #include "imaging/stretch.h"
 
@@ -11,9 +10,9 @@ namespace {
 
 constexpr std::uint32_t compositeBackground = 0xFFFFFF;  // white
 
-std::optional<Raster> surfaceOfBackground(std::int32_t width, std::int32_t height) {
+std::optional<Raster> surfaceOfBackground(std::int32_t width, std::int32_t height, std::uint32_t background) {
     std::optional<Raster> surface = Raster::create(std::max(width, 1), std::max(height, 1));
-    if (surface) surface->fill(pixelFromColour(buttonFaceColour()));
+    if (surface) surface->fill(pixelFromColour(background));
     return surface;
 }
 
@@ -39,8 +38,8 @@ bool bitmapFileFits(std::int64_t width, std::int64_t height) {
 
 }  // namespace
 
-WorkCanvas::WorkCanvas(std::int32_t width, std::int32_t height)
-    : width_(width), height_(height), surface_(surfaceOfBackground(width, height)) {}
+// The first surface is made at the first use, of the style given by then.
+WorkCanvas::WorkCanvas(std::int32_t width, std::int32_t height) : width_(width), height_(height) {}
 
 void WorkCanvas::setSize(std::int32_t width, std::int32_t height) {
     width = std::clamp(width, 0, maxSize);
@@ -54,7 +53,7 @@ void WorkCanvas::setSize(std::int32_t width, std::int32_t height) {
 Raster* WorkCanvas::currentSurface() {
     if (resized_) {
         resized_ = false;
-        std::optional<Raster> replacement = surfaceOfBackground(width_, height_);
+        std::optional<Raster> replacement = surfaceOfBackground(width_, height_, style_.paper);
         if (replacement && surface_) replacement->copyTopLeftFrom(*surface_);
         surface_ = std::move(replacement);
     }
@@ -64,7 +63,7 @@ Raster* WorkCanvas::currentSurface() {
 const Raster* WorkCanvas::surface() { return currentSurface(); }
 
 void WorkCanvas::clear() {
-    if (Raster* surface = currentSurface()) surface->fill(pixelFromColour(buttonFaceColour()));
+    if (Raster* surface = currentSurface()) surface->fill(pixelFromColour(style_.paper));
 }
 
 bool WorkCanvas::canCapture(std::int32_t width, std::int32_t height) const {
@@ -91,13 +90,13 @@ void WorkCanvas::render(const Picture& picture, std::int32_t left, std::int32_t 
                         std::int32_t height, RasterOp op) {
     Raster* raster = currentSurface();
     if (raster == nullptr) return;
-    Surface surface{*raster, fillColour, buttonFaceColour()};
+    Surface surface{*raster, fillColour, style_.paper, style_.quality};
     renderPicture(picture, surface, left, top, width, height, op, compositeBackground);
 }
 
 void WorkCanvas::drawRows(const RowSource& rows, std::int32_t left, std::int32_t top, std::int32_t width,
                           std::int32_t height) {
-    if (Raster* raster = currentSurface()) stretchDraw(rows, *raster, left, top, width, height, stretchQuality());
+    if (Raster* raster = currentSurface()) stretchDraw(rows, *raster, left, top, width, height, style_.quality);
 }
 
 Bytes WorkCanvas::capture(std::int32_t width, std::int32_t height) {
@@ -109,7 +108,7 @@ Bytes WorkCanvas::capture(std::int32_t width, std::int32_t height) {
     if (targetWidth == surface->width() && targetHeight == surface->height()) return encodeBitmapFile(*surface);
     const std::optional<Raster> stretched =
         stretchToSize(RasterRows(*surface), static_cast<std::int32_t>(targetWidth),
-                      static_cast<std::int32_t>(targetHeight), stretchQuality());
+                      static_cast<std::int32_t>(targetHeight), style_.quality);
     return stretched ? encodeBitmapFile(*stretched) : Bytes();
 }
 

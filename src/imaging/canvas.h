@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "app/bytes.h"
+#include "imaging/drawing_style.h"
 #include "imaging/picture.h"
 #include "imaging/raster.h"
 #include "imaging/stretch.h"
@@ -13,7 +14,8 @@
 // of the canvas's whole size (the canvas has no edge), at least 1 x 1,
 // which keeps whatever is drawn on it until the size changes. A new surface
 // is made when it is first needed after a size change, so a size that is
-// never drawn on costs no memory.
+// never drawn on costs no memory. Its background is the paper of the style
+// it was last given, and everything on it is stretched as that style says.
 class WorkCanvas {
 public:
     static constexpr std::int32_t maxSize = 32627;
@@ -29,7 +31,10 @@ public:
     void setHeight(std::int32_t height) { setSize(width_, height); }
     void setSize(std::int32_t width, std::int32_t height);
 
-    // Fills the surface with the background colour, the platform's button face.
+    // The style of what is drawn from now on; whoever draws gives it first.
+    void setStyle(const DrawingStyle& style) { style_ = style; }
+
+    // Fills the surface with the background colour, the style's paper.
     void clear();
 
     // Whether capture(width, height) can give a bitmap file image at all:
@@ -73,8 +78,9 @@ private:
 
     std::int32_t width_;
     std::int32_t height_;
+    DrawingStyle style_;
     std::optional<Raster> surface_;
-    bool resized_ = false;  // the surface is still of an earlier size
+    bool resized_ = true;  // the surface is still of an earlier size, or not yet made
 };
 
 // The program's one work canvas, 48 x 32 when first used.

@@ -17,8 +17,8 @@ bool mayBeTransparent(PictureKind kind) {
 }
 
 void drawKeepingAlpha(const RowSource& rows, Raster& target, std::int32_t x, std::int32_t y, std::int32_t width,
-                      std::int32_t height) {
-    stretchDrawWithAlpha(rows, target, x, y, width, height, stretchQuality());
+                      std::int32_t height, StretchQuality quality) {
+    stretchDrawWithAlpha(rows, target, x, y, width, height, quality);
 }
 
 // A premultiplied channel is at most its alpha, so the straight one is at
@@ -69,12 +69,12 @@ bool anyTransparent(const Raster& square) {
     return false;
 }
 
-std::optional<Raster> clearSquareOf(const Picture& picture, std::int32_t edge) {
-    const std::unique_ptr<RowSource> rows = premultipliedRows(picture);
+std::optional<Raster> clearSquareOf(const Picture& picture, std::int32_t edge, const DrawingStyle& style) {
+    const std::unique_ptr<RowSource> rows = premultipliedRows(picture, style.paper);
     if (!rows) return std::nullopt;
     std::optional<Raster> square = Raster::create(edge, edge);
     if (!square) return std::nullopt;
-    drawKeepingAlpha(*rows, *square, 0, 0, edge, edge);
+    drawKeepingAlpha(*rows, *square, 0, 0, edge, edge, style.quality);
     straightenAlpha(*square);
     return square;
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "imaging/drawing_style.h"
 #include "imaging/picture.h"
 #include "imaging/raster.h"
 #include "imaging/stretch.h"
@@ -18,9 +19,9 @@ bool mayBeTransparent(PictureKind kind);
 
 // Draws rows whose fourth byte is premultiplied alpha stretched onto the
 // rectangle at x, y of target, all four bytes copied, with the stretch of
-// the current display.
+// that quality.
 void drawKeepingAlpha(const RowSource& rows, Raster& target, std::int32_t x, std::int32_t y, std::int32_t width,
-                      std::int32_t height);
+                      std::int32_t height, StretchQuality quality);
 
 // Turns premultiplied pixels into pixels of straight alpha; whether any of
 // them is not fully opaque.
@@ -34,6 +35,6 @@ void compositeOnto(Raster& square, std::uint32_t colour);
 bool anyTransparent(const Raster& square);
 
 // The whole picture stretched over an edge x edge square, as the work
-// canvas stretches it, with straight alpha; nothing when the picture has
-// no pixels or the square cannot be had.
-std::optional<Raster> clearSquareOf(const Picture& picture, std::int32_t edge);
+// canvas of the style stretches it, with straight alpha; nothing when the
+// picture has no pixels or the square cannot be had.
+std::optional<Raster> clearSquareOf(const Picture& picture, std::int32_t edge, const DrawingStyle& style);

@@ -9,7 +9,6 @@
 #include "imaging/canvas.h"
 #include "imaging/clear_square.h"
 #include "imaging/cropped_rows.h"
-#include "imaging/display.h"
 #include "imaging/picture.h"
 #include "imaging/picture_rows.h"
 #include "imaging/render_picture.h"
@@ -46,8 +45,8 @@ PictureRegion placementOf(std::int64_t width, std::int64_t height, const SquareL
     return {0, 0, look.edge, look.edge};
 }
 
-void drawRowsPlaced(const RowSource& rows, Raster& square, const PictureRegion& place) {
-    stretchDraw(rows, square, place.left, place.top, place.width, place.height, stretchQuality());
+void drawRowsPlaced(const RowSource& rows, Raster& square, const PictureRegion& place, const SquareLook& look) {
+    stretchDraw(rows, square, place.left, place.top, place.width, place.height, look.style.quality);
 }
 
 // Draws the rows of a width x height picture; false when a crop's focus
@@ -57,11 +56,11 @@ bool drawRowsFitted(const RowSource& rows, std::int64_t width, std::int64_t heig
     if (look.fit == Fit::Crop) {
         const std::optional<CroppedRows> part = croppedPart(rows, look);
         if (!part) return false;
-        stretchDraw(*part, square, 0, 0, look.edge, look.edge, stretchQuality());
+        stretchDraw(*part, square, 0, 0, look.edge, look.edge, look.style.quality);
         return true;
     }
     const PictureRegion place = placementOf(width, height, look);
-    drawRowsPlaced(rows, square, place);
+    drawRowsPlaced(rows, square, place, look);
     if (onBlur(look)) blurBandsAround(square, place);
     return true;
 }
@@ -70,7 +69,7 @@ bool drawRowsFitted(const RowSource& rows, std::int64_t width, std::int64_t heig
 // canvas's background, or the pad's colour (white under a clear or blurred
 // ground, which the square cannot hold or which comes later).
 std::uint32_t paperOf(const SquareLook& look) {
-    if (!padded(look)) return buttonFaceColour();
+    if (!padded(look)) return look.style.paper;
     return look.ground.kind == PadGround::Kind::Colour ? look.ground.colour : white;
 }
 
@@ -79,7 +78,9 @@ std::uint32_t paperOf(const SquareLook& look) {
 std::uint32_t compositeOf(const SquareLook& look) { return padded(look) ? paperOf(look) : white; }
 
 // The surface colours that two-colour pictures take, as on the work canvas.
-Surface canvasSurface(Raster& raster) { return Surface{raster, WorkCanvas::fillColour, buttonFaceColour()}; }
+Surface canvasSurface(Raster& raster, const SquareLook& look) {
+    return Surface{raster, WorkCanvas::fillColour, look.style.paper, look.style.quality};
+}
 
 // An icon draws itself with its mask, so a crop of one is drawn at its own
 // size on the paper first, and that drawing is cropped.
@@ -87,7 +88,7 @@ bool drawCroppedIcon(const Picture& picture, Raster& square, const SquareLook& l
     std::optional<Raster> own = Raster::create(picture.width, picture.height);
     if (!own) return false;
     own->fill(pixelFromColour(paperOf(look)));
-    Surface surface = canvasSurface(*own);
+    Surface surface = canvasSurface(*own, look);
     renderPicture(picture, surface, 0, 0, ownSize, ownSize, RasterOp::Copy, compositeOf(look));
     return drawRowsFitted(RasterRows(*own), own->width(), own->height(), square, look);
 }
@@ -95,12 +96,12 @@ bool drawCroppedIcon(const Picture& picture, Raster& square, const SquareLook& l
 bool drawDecoded(const Picture& picture, Raster& square, const SquareLook& look) {
     if (look.fit == Fit::Crop) {
         if (picture.icon) return drawCroppedIcon(picture, square, look);
-        const Surface colours = canvasSurface(square);
+        const Surface colours = canvasSurface(square, look);
         const auto rows = pictureRows(picture, compositeOf(look), colours.foreground, colours.background);
         return rows && drawRowsFitted(*rows, rows->width(), rows->height(), square, look);
     }
     const PictureRegion place = placementOf(picture.width, picture.height, look);
-    Surface surface = canvasSurface(square);
+    Surface surface = canvasSurface(square, look);
     renderPicture(picture, surface, place.left, place.top, place.width, place.height, RasterOp::Copy,
                   compositeOf(look));
     if (onBlur(look)) blurBandsAround(square, place);
@@ -114,11 +115,11 @@ bool drawWithAlphaFitted(const RowSource& rows, std::int64_t width, std::int64_t
     if (look.fit == Fit::Crop) {
         const std::optional<CroppedRows> part = croppedPart(rows, look);
         if (!part) return false;
-        drawKeepingAlpha(*part, square, 0, 0, look.edge, look.edge);
+        drawKeepingAlpha(*part, square, 0, 0, look.edge, look.edge, look.style.quality);
         return true;
     }
     const PictureRegion place = placementOf(width, height, look);
-    drawKeepingAlpha(rows, square, place.left, place.top, place.width, place.height);
+    drawKeepingAlpha(rows, square, place.left, place.top, place.width, place.height, look.style.quality);
     return true;
 }
 
@@ -142,7 +143,7 @@ std::optional<Raster> drawKeepingAlpha(ByteView data, const SquareLook& look) {
     const StreamedOrDecoded outcome = drawnOrDecoded(data, drawing, look);
     if (outcome.streamed) return square;
     if (!outcome.picture) return std::nullopt;
-    const std::unique_ptr<RowSource> rows = premultipliedRows(*outcome.picture);
+    const std::unique_ptr<RowSource> rows = premultipliedRows(*outcome.picture, look.style.paper);
     if (!rows || !drawWithAlphaFitted(*rows, rows->width(), rows->height(), *square, look)) return std::nullopt;
     straightenAlpha(*square);
     return square;
@@ -150,13 +151,14 @@ std::optional<Raster> drawKeepingAlpha(ByteView data, const SquareLook& look) {
 
 }  // namespace
 
-SquareLook squareLook(std::int32_t edge, const FitChoice& choice, DecodeOptions decoding) {
+SquareLook squareLook(std::int32_t edge, const FitChoice& choice, DecodeOptions decoding, const DrawingStyle& style) {
     SquareLook look;
     look.edge = edge;
     look.fit = choice.fit;
     look.focus = choice.focus;
     look.ground = choice.ground;
     look.decoding = decoding;
+    look.style = style;
     return look;
 }
 
@@ -193,13 +195,13 @@ std::optional<Raster> drawFittedRows(const RowSource& rows, std::int64_t width, 
 std::optional<Raster> drawFittedPicture(const Picture& picture, std::int64_t width, std::int64_t height,
                                         const SquareLook& look) {
     if (look.keepsAlpha) {
-        const std::unique_ptr<RowSource> rows = premultipliedRows(picture);
+        const std::unique_ptr<RowSource> rows = premultipliedRows(picture, look.style.paper);
         std::optional<Raster> square = rows ? Raster::create(look.edge, look.edge) : std::nullopt;
         if (!square || !drawWithAlphaFitted(*rows, width, height, *square, look)) return std::nullopt;
         straightenAlpha(*square);
         return square;
     }
-    const auto rows = pictureRows(picture, compositeOf(look), WorkCanvas::fillColour, buttonFaceColour());
+    const auto rows = pictureRows(picture, compositeOf(look), WorkCanvas::fillColour, look.style.paper);
     if (!rows) return std::nullopt;
     return drawFittedRows(*rows, width, height, look);
 }

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "app/byte_view.h"
+#include "imaging/drawing_style.h"
 #include "imaging/picture.h"
 #include "imaging/raster.h"
 #include "imaging/square_fit.h"
@@ -16,6 +17,7 @@ struct SquareLook {
     CropFocus focus;         // of a crop
     PadGround ground;        // of a pad
     DecodeOptions decoding;  // upright, sRGB, or the raw numbers
+    DrawingStyle style;      // the work canvas's paper, and the stretch
     // Whether the square keeps the picture's transparency: its pixels then
     // carry straight alpha in their fourth byte, and what the picture does
     // not cover is clear, pad's bands too. Else the square is opaque, its
@@ -23,9 +25,9 @@ struct SquareLook {
     bool keepsAlpha = false;
 };
 
-SquareLook squareLook(std::int32_t edge, const FitChoice& choice, DecodeOptions decoding);
+SquareLook squareLook(std::int32_t edge, const FitChoice& choice, DecodeOptions decoding, const DrawingStyle& style);
 
-// The picture in data drawn as an edge x edge square with the exact area
+// The picture in data drawn as an edge x edge square with the look's
 // stretch. Stretched, it is the very square of the work canvas: the same
 // pixels as `square` makes. Cropped, the picture's largest square nearest
 // the focus fills it (for the automatic focus, the picture is decoded whole

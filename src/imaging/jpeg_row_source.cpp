@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "imaging/decode_count.h"
+#include "imaging/new_picture.h"
 #include "imaging/picture_metadata.h"
 #include "imaging/raster.h"
 
@@ -136,10 +137,5 @@ bool JpegRowSource::finish() {
 
 std::optional<Picture> JpegRowSource::takePicture() {
     if (!keepsAll_ || decoder_.joinable() || !decodeWell_ || rows_.empty()) return std::nullopt;
-    Picture picture;
-    picture.kind = PictureKind::Jpeg;
-    picture.width = width_;
-    picture.height = height_;
-    picture.pixels = std::move(rows_);
-    return picture;
+    return pictureOf(PictureKind::Jpeg, width_, height_, std::move(rows_));
 }

@@ -5,7 +5,7 @@
 
 void renderPicture(const Picture& picture, Surface& surface, std::int32_t x, std::int32_t y, std::int32_t width,
                    std::int32_t height, RasterOp op, std::uint32_t compositeBackground) {
-    const StretchQuality quality = stretchQuality();
+    const StretchQuality quality = surface.quality;
     if (width == ownSize) width = picture.width;
     if (height == ownSize) height = picture.height;
     if (picture.icon) {

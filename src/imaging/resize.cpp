@@ -28,19 +28,21 @@ bool drawOnce(const Text& sourcePath, WorkCanvas& canvas, std::int32_t edge, Dec
 
 // The picture of the file drawn as the fit draws it, the square then
 // copied onto the canvas as it is.
-bool drawFitted(const Text& sourcePath, WorkCanvas& canvas, std::int32_t edge, const FitChoice& fit) {
+bool drawFitted(const Text& sourcePath, WorkCanvas& canvas, std::int32_t edge, const FitChoice& fit,
+                const DrawingStyle& style) {
     if (sourcePath.empty()) return false;
     const std::optional<Bytes> file = readWholeFile(sourcePath.c_str());
     if (!file) return false;
-    const std::optional<Raster> square = drawFittedSquare(file->view(), squareLook(edge, fit, DecodeOptions{}));
+    const std::optional<Raster> square = drawFittedSquare(file->view(), squareLook(edge, fit, DecodeOptions{}, style));
     if (!square) return false;
     canvas.drawRows(RasterRows(*square), 0, 0, edge, edge);
     return true;
 }
 
-// Draws the square with draw on the work canvas and captures it.
-bool makeSquare(std::int32_t edge, const std::function<bool(WorkCanvas&)>& draw) {
+// Draws the square with draw on the work canvas in the style and captures it.
+bool makeSquare(std::int32_t edge, const DrawingStyle& style, const std::function<bool(WorkCanvas&)>& draw) {
     WorkCanvas& canvas = workCanvas();
+    canvas.setStyle(style);
     canvas.setSize(edge, edge);
     bool drawn = false;
     // A square too large for a file image would be drawn for nothing.
@@ -56,15 +58,19 @@ bool makeSquare(std::int32_t edge, const std::function<bool(WorkCanvas&)>& draw)
 
 }  // namespace
 
-bool resizeToSquare(const Text& sourcePath, std::int32_t edge) {
-    return makeSquare(edge, [&](WorkCanvas& canvas) { return drawSourceOnCanvas(sourcePath, canvas, edge); });
+bool resizeToSquare(const Text& sourcePath, std::int32_t edge, const DrawingStyle& style) {
+    return makeSquare(edge, style,
+                      [&](WorkCanvas& canvas) { return drawSourceOnCanvas(sourcePath, canvas, edge); });
 }
 
-bool resizeToSquareOnce(const Text& sourcePath, std::int32_t edge, DecodeOptions decoding) {
-    return makeSquare(edge, [&](WorkCanvas& canvas) { return drawOnce(sourcePath, canvas, edge, decoding); });
+bool resizeToSquareOnce(const Text& sourcePath, std::int32_t edge, const DrawingStyle& style,
+                        DecodeOptions decoding) {
+    return makeSquare(edge, style,
+                      [&](WorkCanvas& canvas) { return drawOnce(sourcePath, canvas, edge, decoding); });
 }
 
-bool resizeToSquare(const Text& sourcePath, std::int32_t edge, const FitChoice& fit) {
-    if (fit.fit == Fit::Stretch) return resizeToSquare(sourcePath, edge);
-    return makeSquare(edge, [&](WorkCanvas& canvas) { return drawFitted(sourcePath, canvas, edge, fit); });
+bool resizeToSquare(const Text& sourcePath, std::int32_t edge, const FitChoice& fit, const DrawingStyle& style) {
+    if (fit.fit == Fit::Stretch) return resizeToSquare(sourcePath, edge, style);
+    return makeSquare(edge, style,
+                      [&](WorkCanvas& canvas) { return drawFitted(sourcePath, canvas, edge, fit, style); });
 }

@@ -22,7 +22,7 @@ EncodedSquare encodeBitmapFileRows(ByteView bitmapFile, SquareEncoding encoding,
 std::unique_ptr<Picture> pictureToRedraw(const SavedSquareSources& sources, SquareEncoding encoding) {
     if (sources.pictureFile.size < pictureSignatureLength || !keepsTransparency(encoding)) return nullptr;
     const bool icon = encoding == SquareEncoding::Icon;
-    const SquareLook look = squareLook(1, sources.fit, sources.decoding);
+    const SquareLook look = squareLook(1, sources.fit, sources.decoding, sources.style);
     if (!icon && !mayHaveTransparency(look, detectPictureKind(sources.pictureFile))) return nullptr;
     return decodePicture(sources.pictureFile, sources.decoding);
 }
@@ -30,8 +30,8 @@ std::unique_ptr<Picture> pictureToRedraw(const SavedSquareSources& sources, Squa
 // The picture drawn as a square of the edge with straight alpha: stretched
 // as the work canvas stretches it, or as the fit draws it, on its ground.
 std::optional<Raster> redrawnSquare(const Picture& picture, std::int32_t edge, const SavedSquareSources& sources) {
-    if (sources.fit.fit == Fit::Stretch) return clearSquareOf(picture, edge);
-    SquareLook look = squareLook(edge, sources.fit, sources.decoding);
+    if (sources.fit.fit == Fit::Stretch) return clearSquareOf(picture, edge, sources.style);
+    SquareLook look = squareLook(edge, sources.fit, sources.decoding, sources.style);
     look.keepsAlpha = true;
     std::optional<Raster> square = drawFittedPicture(picture, picture.width, picture.height, look);
     if (square) layOnGround(*square, picture.width, picture.height, look);

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "app/byte_view.h"
+#include "imaging/drawing_style.h"
 #include "imaging/encoders/square_encoding.h"
 #include "imaging/picture.h"
 #include "imaging/raster.h"
@@ -33,6 +34,7 @@ struct SavedSquareSources {
     ByteView pictureFile;  // the picture it was drawn from; empty for none
     DecodeOptions decoding;
     FitChoice fit;  // how the square was drawn
+    DrawingStyle style;  // the canvas's, when the square was made
 };
 
 // The square as a file of the encoding. A JPEG is the square as the

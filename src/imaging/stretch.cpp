@@ -16,7 +16,6 @@
 
 #include "imaging/stretch.h"
 
-#include "imaging/display.h"
 #include "imaging/worker_pool.h"
 
 #include <algorithm>
@@ -340,8 +339,4 @@ std::optional<Raster> stretchToSize(const RowSource& source, std::int32_t width,
     std::optional<Raster> result = Raster::create(width, height);
     if (result) stretchInto(source, *result, 0, 0, width, height, quality, RasterOp::Copy, true);
     return result;
-}
-
-StretchQuality stretchQuality() {
-    return displayBitsPerPixel() > 16 ? StretchQuality::Smooth : StretchQuality::Nearest;
 }

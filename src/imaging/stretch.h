@@ -77,7 +77,3 @@ void stretchDrawWithAlpha(const RowSource& source, Raster& target, std::int32_t 
 // the raster cannot be had.
 std::optional<Raster> stretchToSize(const RowSource& source, std::int32_t width, std::int32_t height,
                                     StretchQuality quality);
-
-// The quality for drawings on the current display: smoothing above 16 bits
-// a pixel, nearest-pixel at 16 or fewer.
-StretchQuality stretchQuality();

@@ -5,7 +5,7 @@
 
 #include "app/fatal.h"
 #include "imaging/canvas.h"
-#include "imaging/display.h"
+#include "window/display.h"
 #include "window/description.h"
 #include "window/drop_target.h"
 #include "window/picture_box.h"

@@ -8,6 +8,7 @@
 #include "imaging/fitted_square.h"
 #include "imaging/render_picture.h"
 #include "imaging/stretch.h"
+#include "window/display.h"
 #include "window/gif_animation.h"
 #include "window/webp_animation_frames.h"
 
@@ -187,6 +188,7 @@ void PictureBox::paint(Raster& client) {
 void PictureBox::paintPicture(Raster& client, const Placement& place) {
     // Two-colour pictures take the surface's default colours.
     Surface surface{client};
+    surface.quality = stretchQuality();
     renderPicture(*picture_, surface, place.x, place.y, place.width, place.height, RasterOp::Copy,
                   backgroundColour);
 }
@@ -195,7 +197,7 @@ void PictureBox::paintPicture(Raster& client, const Placement& place) {
 // for the paints that follow until the picture or the choice changes.
 const Raster* PictureBox::fittedSquare(std::int32_t side) {
     if (drawn_ && drawn_->width() == side && drawnFrom_ == source_ && sameChoice(drawnAs_, choice_)) return &*drawn_;
-    SquareLook look = squareLook(side, choice_, DecodeOptions{});
+    SquareLook look = squareLook(side, choice_, DecodeOptions{}, displayDrawingStyle());
     look.keepsAlpha = clearGround(choice_);
     drawn_ = drawFittedPicture(*source_, source_->width, source_->height, look);
     drawnFrom_ = source_;

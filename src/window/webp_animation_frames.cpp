@@ -1,26 +1,17 @@
 #include "window/webp_animation_frames.h"
 
 #include "imaging/limits.h"
+#include "imaging/new_picture.h"
 #include "imaging/picture_metadata.h"
 #include "imaging/picture_rows.h"
-#include "platform/memory.h"
+#include "imaging/pixel_layout.h"
 
 namespace {
 
-constexpr std::size_t bytesPerPixel = 4;  // blue, green, red, alpha
-
 // A picture of the upright canvas's size for the frames to be turned into.
 std::optional<Picture> canvasPicture(const WebPAnimation& animation, Orientation orientation) {
-    const std::size_t bytes = std::size_t(animation.width()) * std::size_t(animation.height()) * bytesPerPixel;
-    if (!memoryCanHold(bytes)) return std::nullopt;
-    const bool swapped = swapsSides(orientation);
-    Picture canvas;
-    canvas.kind = PictureKind::WebP;
-    canvas.width = swapped ? animation.height() : animation.width();
-    canvas.height = swapped ? animation.width() : animation.height();
-    canvas.pixels = Bytes::tryOfSize(bytes);
-    if (canvas.pixels.empty()) return std::nullopt;
-    return canvas;
+    if (swapsSides(orientation)) return newPicture(PictureKind::WebP, animation.height(), animation.width());
+    return newPicture(PictureKind::WebP, animation.width(), animation.height());
 }
 
 }  // namespace
@@ -92,7 +83,9 @@ void WebPAnimationFrames::showPrepared() {
 }
 
 void WebPAnimationFrames::show(const std::uint8_t* frame) {
-    copyUpright(frame, animation_->width(), animation_->height(), bytesPerPixel, finish_.orientation,
+    copyUpright(frame, animation_->width(), animation_->height(), bgraBytesPerPixel, finish_.orientation,
                 canvas_.pixels.data());
-    if (finish_.toSrgb) finish_.toSrgb->convertInPieces(canvas_.pixels.data(), canvas_.pixels.size() / bytesPerPixel);
+    if (finish_.toSrgb) {
+        finish_.toSrgb->convertInPieces(canvas_.pixels.data(), canvas_.pixels.size() / bgraBytesPerPixel);
+    }
 }

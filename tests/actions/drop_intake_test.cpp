@@ -18,6 +18,7 @@
 #include "support/fake_host.h"
 #include "support/jpeg_png_files.h"
 #include "window/description.h"
+#include "window/display.h"
 #include "window/drop_target.h"
 #include "window/picture_box.h"
 
@@ -159,7 +160,7 @@ TEST_F(DropIntake, ALargeJpegShowsReducedFirstAndSquaresFromItsExactDecode) {
     description.height = 900;
     const FileBytes file = jpeg_png_files::writeJpeg(description);
     const std::string picture = folder_.write("large.jpg", file);
-    ASSERT_TRUE(resizeToSquareOnce(Text::copyOf(picture), 300));
+    ASSERT_TRUE(resizeToSquareOnce(Text::copyOf(picture), 300, displayDrawingStyle()));
     const FileBytes exactSquare = bytesOf(outputImage());
     PictureBox exactPreview;
     exactPreview.setDecodedPicture(decodePicture(ByteView{file.data(), file.size()}));
@@ -176,7 +177,7 @@ TEST_F(DropIntake, ALargeJpegShowsReducedFirstAndSquaresFromItsExactDecode) {
     EXPECT_EQ(decodesBegun(), decodesBefore + 3);
 
     dropFiles({picture});
-    resizeToSquare(sourcePath(), 10);  // waits for the exact decode, leaving the preview as it is
+    resizeToSquare(sourcePath(), 10, displayDrawingStyle());  // waits for the exact decode, leaving the preview as it is
     EXPECT_TRUE(samePixels(paintedPreview(), *expected));
 }
 

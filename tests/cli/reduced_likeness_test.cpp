@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "cli/batch_options.h"
 #include "cli/shrink_on_load.h"
 #include "cli/webp_shrink_on_load.h"
 #include "detailed_pictures.h"
@@ -70,7 +71,7 @@ std::vector<double> likenessOverTable(const std::vector<TablePicture>& pictures,
         for (const Fit fit : fits) {
             for (const int tenths : sideOverEdgeTenths) {
                 const auto edge = static_cast<std::int32_t>(drawnSide(picture.width, picture.height, fit) * 10 / tenths);
-                const SquareLook look = squareLook(edge, {fit, {}, {}}, {});
+                const SquareLook look = squareLook(edge, {fit, {}, {}}, {}, commandLineDrawing);
                 const std::optional<Raster> reduced = drawReduced(data, size, look);
                 if (!reduced) continue;
                 const std::optional<Raster> exact = drawFittedSquare(data, look);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "cli/batch_options.h"
 #include "imaging/picture_size.h"
 #include "support/jpeg_png_files.h"
 #include "support/metadata_files.h"
@@ -69,8 +70,8 @@ TEST(DrawShrunkSquare, ReducesATurnedPhotoOnlyWhenItIsKeptAsStored) {
     ASSERT_TRUE(announced);
     ASSERT_EQ(announced->width, 704);
     for (const Fit fit : {Fit::Stretch, Fit::Crop, Fit::Pad}) {
-        const SquareLook upright = squareLook(40, {fit, {}, {}}, {});
-        const SquareLook keptAsStored = squareLook(40, {fit, {}, {}}, {false, true});
+        const SquareLook upright = squareLook(40, {fit, {}, {}}, {}, commandLineDrawing);
+        const SquareLook keptAsStored = squareLook(40, {fit, {}, {}}, {false, true}, commandLineDrawing);
         EXPECT_FALSE(drawShrunkSquare(data, *announced, upright)) << static_cast<int>(fit);
         EXPECT_TRUE(drawShrunkSquare(data, *announced, keptAsStored)) << static_cast<int>(fit);
     }

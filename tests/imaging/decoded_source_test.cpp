@@ -16,7 +16,6 @@
 #include "app/blocks.h"
 #include "app/working_state.h"
 #include "imaging/decode_count.h"
-#include "imaging/display.h"
 #include "imaging/resize.h"
 #include "platform/files.h"
 #include "support/bmp_icon_files.h"
@@ -30,6 +29,7 @@ namespace fs = std::filesystem;
 using FileBytes = std::vector<std::uint8_t>;
 
 constexpr std::uint32_t buttonFace = 0x00C0D0E0;
+constexpr DrawingStyle canvasStyle{buttonFace, StretchQuality::Smooth};
 
 FileBytes pngWithAlpha() {
     jpeg_png_files::PngDescription png;
@@ -140,7 +140,6 @@ const PictureCase pictureCases[] = {
 class DecodedSource : public testing::Test {
 protected:
     void SetUp() override {
-        setDisplayQueries({nullptr, [] { return buttonFace; }});
         folder_ = fs::temp_directory_path() / ("squarepic-source-" + std::to_string(::getpid()));
         fs::create_directories(folder_);
         releaseWorkingState();  // whatever earlier tests left there
@@ -149,7 +148,6 @@ protected:
     void TearDown() override {
         releaseWorkingState();
         EXPECT_EQ(liveBlockCount(), blocksBefore_);
-        setDisplayQueries({});
         fs::remove_all(folder_);
     }
 
@@ -162,12 +160,12 @@ protected:
 
     // The square that a new decode of the file gives, which keeps nothing.
     static FileBytes freshSquare(const Text& path, std::int32_t edge) {
-        resizeToSquareOnce(path, edge);
+        resizeToSquareOnce(path, edge, canvasStyle);
         return {outputImage().data(), outputImage().data() + outputImage().size()};
     }
 
     static FileBytes keptSquare(const Text& path, std::int32_t edge) {
-        resizeToSquare(path, edge);
+        resizeToSquare(path, edge, canvasStyle);
         return {outputImage().data(), outputImage().data() + outputImage().size()};
     }
 
@@ -245,7 +243,7 @@ TEST_F(DecodedSource, ADeletedFileGivesThePlainSquareAndLetsTheSourceGo) {
     keptSquare(path, 50);
     ASSERT_NE(keptSource(), nullptr);
     fs::remove(path.c_str());
-    EXPECT_FALSE(resizeToSquare(path, 50));
+    EXPECT_FALSE(resizeToSquare(path, 50, canvasStyle));
     EXPECT_EQ(keptSource(), nullptr);
     const FileBytes plain(outputImage().data(), outputImage().data() + outputImage().size());
     EXPECT_EQ(plain, freshSquare(path, 50));
@@ -255,7 +253,7 @@ TEST_F(DecodedSource, AFileThatHoldsNoPictureLetsTheKeptSourceGo) {
     const Text path = write("picture.jpg", jpegPhoto());
     keptSquare(path, 50);
     write("picture.jpg", FileBytes(5000, 0x55));
-    EXPECT_FALSE(resizeToSquare(path, 50));
+    EXPECT_FALSE(resizeToSquare(path, 50, canvasStyle));
     EXPECT_EQ(keptSource(), nullptr);
 }
 

@@ -26,7 +26,6 @@
 #include "imaging/decoders/heif_items.h"
 #include "imaging/decoders/hevc_decoder.h"
 #include "imaging/decoders/hevc_parameters.h"
-#include "imaging/display.h"
 #include "imaging/picture.h"
 #include "imaging/picture_size.h"
 #include "imaging/resize.h"
@@ -259,13 +258,11 @@ protected:
     void SetUp() override {
         HeifDecoder::SetUp();
         if (IsSkipped()) return;
-        setDisplayQueries({nullptr, [] { return std::uint32_t(0x00C0D0E0); }});
         folder_ = fs::temp_directory_path() / ("squarepic-heif-" + std::to_string(::getpid()));
         fs::create_directories(folder_);
     }
     void TearDown() override {
         releaseWorkingState();
-        setDisplayQueries({});
         fs::remove_all(folder_);
     }
 
@@ -273,7 +270,7 @@ protected:
         const fs::path path = folder_ / name;
         std::ofstream(path, std::ios::binary | std::ios::trunc)
             .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        resizeToSquareOnce(Text::copyOf(path.string()), edge);
+        resizeToSquareOnce(Text::copyOf(path.string()), edge, {0x00C0D0E0, StretchQuality::Smooth});
         return {outputImage().data(), outputImage().data() + outputImage().size()};
     }
 

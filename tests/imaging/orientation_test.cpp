@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include "app/working_state.h"
-#include "imaging/display.h"
 #include "imaging/exif.h"
 #include "imaging/picture.h"
 #include "imaging/picture_size.h"
@@ -284,12 +283,10 @@ TEST(Orientation, AnUntaggedOrUprightTaggedFileDecodesExactlyAsBefore) {
 class OrientedSquares : public testing::Test {
 protected:
     void SetUp() override {
-        setDisplayQueries({nullptr, [] { return 0x00C0D0E0u; }});
         folder_ = fs::temp_directory_path() / ("squarepic-orientation-" + std::to_string(::getpid()));
         fs::create_directories(folder_);
     }
     void TearDown() override {
-        setDisplayQueries({});
         releaseWorkingState();
         fs::remove_all(folder_);
     }
@@ -308,8 +305,13 @@ protected:
     fs::path folder_;
 };
 
+constexpr DrawingStyle canvasStyle{0x00C0D0E0, StretchQuality::Smooth};
+
 // The one-shot square with the default decoding: upright, in sRGB.
-bool squareOnce(const Text& path, std::int32_t edge) { return resizeToSquareOnce(path, edge); }
+bool squareOnce(const Text& path, std::int32_t edge) { return resizeToSquareOnce(path, edge, canvasStyle); }
+
+// The square from the source kept between squares.
+bool squareKept(const Text& path, std::int32_t edge) { return resizeToSquare(path, edge, canvasStyle); }
 
 bool closeSquares(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
     if (a.size() != b.size()) return false;
@@ -327,10 +329,10 @@ TEST_F(OrientedSquares, EveryTagSquaresToTheSamePicture) {
         const Text jpeg = fileOf(name + ".jpg", taggedJpeg(tag, tag % 2 == 0));
         const Text png = fileOf(name + ".png", taggedPng(tag, tag % 2 == 1));
         EXPECT_TRUE(closeSquares(square(squareOnce, jpeg), expected)) << name << " jpeg, once";
-        EXPECT_TRUE(closeSquares(square(resizeToSquare, jpeg), expected)) << name << " jpeg, kept";
-        EXPECT_TRUE(closeSquares(square(resizeToSquare, jpeg), expected)) << name << " jpeg, from the kept source";
+        EXPECT_TRUE(closeSquares(square(squareKept, jpeg), expected)) << name << " jpeg, kept";
+        EXPECT_TRUE(closeSquares(square(squareKept, jpeg), expected)) << name << " jpeg, from the kept source";
         EXPECT_TRUE(closeSquares(square(squareOnce, png), expected)) << name << " png, once";
-        EXPECT_TRUE(closeSquares(square(resizeToSquare, png), expected)) << name << " png, kept";
+        EXPECT_TRUE(closeSquares(square(squareKept, png), expected)) << name << " png, kept";
     }
 }
 

@@ -9,7 +9,7 @@
 
 #include "app/working_state.h"
 #include "imaging/canvas.h"
-#include "imaging/display.h"
+#include "imaging/drawing_style.h"
 #include "imaging/resize.h"
 #include "imaging/picture.h"
 #include "imaging/render_picture.h"
@@ -27,16 +27,15 @@ namespace fs = std::filesystem;
 using bmp_icon_files::BmpDescription;
 
 constexpr std::uint32_t buttonFace = 0x00C0D0E0;  // 0x00BBGGRR: red E0, green D0, blue C0
+constexpr DrawingStyle canvasStyle{buttonFace, StretchQuality::Smooth};
 
 class ResizeToSquare : public testing::Test {
 protected:
     void SetUp() override {
-        setDisplayQueries({nullptr, [] { return buttonFace; }});
         folder_ = fs::temp_directory_path() / ("squarepic-resize-" + std::to_string(::getpid()));
         fs::create_directories(folder_);
     }
     void TearDown() override {
-        setDisplayQueries({});
         releaseWorkingState();
         fs::remove_all(folder_);
     }
@@ -52,7 +51,7 @@ protected:
 };
 
 TEST_F(ResizeToSquare, WithoutAPictureGivesTheBackgroundColour) {
-    resizeToSquare(Text(), 10);
+    resizeToSquare(Text(), 10, canvasStyle);
     const Bytes& square = outputImage();
     ASSERT_EQ(square.size(), 374u);
     for (std::int32_t y = 0; y < 10; ++y) {
@@ -66,7 +65,7 @@ TEST_F(ResizeToSquare, KeepsAPictureOfTheSameSizeExactly) {
     BmpDescription description;
     description.width = description.height = 100;
     description.pixels = bmp_icon_files::colourPattern(100, 100);
-    resizeToSquare(fileOf("source.bmp", bmp_icon_files::writeBmp(description)), 100);
+    resizeToSquare(fileOf("source.bmp", bmp_icon_files::writeBmp(description)), 100, canvasStyle);
     const Bytes& square = outputImage();
     ASSERT_EQ(square.size(), 54u + 300u * 100u);
     for (std::int32_t y = 0; y < 100; ++y) {
@@ -80,9 +79,9 @@ TEST_F(ResizeToSquare, StartsEveryResizeFromACleanSurface) {
     BmpDescription description;
     description.width = description.height = 4;
     description.pixels.assign(16, 0x00102030);
-    resizeToSquare(fileOf("dark.bmp", bmp_icon_files::writeBmp(description)), 20);
+    resizeToSquare(fileOf("dark.bmp", bmp_icon_files::writeBmp(description)), 20, canvasStyle);
     EXPECT_EQ(bitmapPixel(outputImage().data(), 0, 0), 0x102030u);
-    resizeToSquare(fileOf("words.bmp", {'n', 'o', 't', ' ', 'a', ' ', 'p', 'i', 'c'}), 30);
+    resizeToSquare(fileOf("words.bmp", {'n', 'o', 't', ' ', 'a', ' ', 'p', 'i', 'c'}), 30, canvasStyle);
     for (std::int32_t y = 0; y < 30; y += 7) {
         for (std::int32_t x = 0; x < 30; x += 7) EXPECT_EQ(bitmapPixel(outputImage().data(), x, y), 0xE0D0C0u);
     }
@@ -101,7 +100,7 @@ TEST_F(ResizeToSquare, HandlesEdgeLengthsAtAndBeyondTheLimits) {
         {420, 529254},
     };
     for (const auto& c : cases) {
-        resizeToSquare(Text(), c.edge);
+        resizeToSquare(Text(), c.edge, canvasStyle);
         EXPECT_EQ(outputImage().size(), c.bytes) << c.edge;
     }
     EXPECT_EQ(workCanvas().width(), 420);
@@ -110,6 +109,7 @@ TEST_F(ResizeToSquare, HandlesEdgeLengthsAtAndBeyondTheLimits) {
 // The square as loading the picture whole and drawing it makes it.
 Bytes squareOfLoadedPicture(const Text& path, std::int32_t edge) {
     WorkCanvas canvas(edge, edge);
+    canvas.setStyle(canvasStyle);
     canvas.clear();
     const PictureHandle handle = loadPicture(path);
     canvas.drawPicture(handle, 0, 0, edge, edge);
@@ -140,7 +140,7 @@ TEST_F(ResizeToSquare, DrawsAJpegWhileDecodingItExactlyAsTheLoadedPicture) {
         if (c.cutTo != 0) file.resize(c.cutTo);
         const Text path = fileOf(c.name, file);
         for (std::int32_t edge : {40, 97, 150}) {
-            EXPECT_TRUE(resizeToSquare(path, edge)) << c.name;
+            EXPECT_TRUE(resizeToSquare(path, edge, canvasStyle)) << c.name;
             const Bytes expected = squareOfLoadedPicture(path, edge);
             ASSERT_EQ(outputImage().size(), expected.size()) << c.name;
             EXPECT_EQ(std::memcmp(outputImage().data(), expected.data(), expected.size()), 0) << c.name << " " << edge;
@@ -150,7 +150,7 @@ TEST_F(ResizeToSquare, DrawsAJpegWhileDecodingItExactlyAsTheLoadedPicture) {
 
 TEST_F(ResizeToSquare, GivesAPlainSquareForAJpegThatCannotBeDecoded) {
     const Text path = fileOf("broken.jpg", {0xFF, 0xD8, 0xFF, 0xC0, 0x00, 0x02, 0xFF, 0xFF, 0x12, 0x34, 0x56});
-    EXPECT_FALSE(resizeToSquare(path, 12));
+    EXPECT_FALSE(resizeToSquare(path, 12, canvasStyle));
     for (std::int32_t y = 0; y < 12; y += 5) {
         for (std::int32_t x = 0; x < 12; x += 5) EXPECT_EQ(bitmapPixel(outputImage().data(), x, y), 0xE0D0C0u);
     }
@@ -161,7 +161,7 @@ TEST_F(ResizeToSquare, SquaresAnAnimatedWebPFromItsFirstFrame) {
     const webp_tiff_files::RgbaPixels first = webp_tiff_files::rgbaPattern(40, 30, true);
     const webp_tiff_files::RgbaPixels second = webp_tiff_files::solidRgba(40, 30, 0, 0, 255);
     const auto squareOf = [this](const char* name, const webp_tiff_files::FileBytes& file) {
-        EXPECT_TRUE(resizeToSquare(fileOf(name, file), 24)) << name;
+        EXPECT_TRUE(resizeToSquare(fileOf(name, file), 24, canvasStyle)) << name;
         const Bytes& square = outputImage();
         return std::vector<std::uint8_t>(square.data(), square.data() + square.size());
     };

@@ -24,6 +24,9 @@ namespace {
 
 using FileBytes = std::vector<std::uint8_t>;
 
+// The work canvas's style on a true-colour display with the default face.
+constexpr DrawingStyle canvasStyle{0xF0F0F0, StretchQuality::Smooth};
+
 std::uint16_t get16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
 std::uint32_t get32(const std::uint8_t* p) { return get16(p) | std::uint32_t(get16(p + 2)) << 16; }
 
@@ -87,7 +90,7 @@ TEST(IconFile, HoldsEachStandardSizeUpToTheEdgeDrawnFromThePicture) {
     for (const auto& c : cases) EXPECT_EQ(iconEdges(c.edge), c.sizes) << c.edge;
 
     const Picture picture = logoPicture(512);
-    const auto draw = [&](std::int32_t edge) { return clearSquareOf(picture, edge); };
+    const auto draw = [&](std::int32_t edge) { return clearSquareOf(picture, edge, canvasStyle); };
     const EncodedSquare icon = encodeIconOfSquares(300, draw, EncodingChoices{});
     ASSERT_FALSE(icon.file.empty());
     ASSERT_EQ(get16(icon.file.data() + 4), 7);
@@ -104,7 +107,7 @@ TEST(IconFile, HoldsEachStandardSizeUpToTheEdgeDrawnFromThePicture) {
         EXPECT_TRUE(image.hasAlpha);
         // The stretch of the picture itself, pixel for pixel, with its clear
         // corner and opaque middle.
-        const Raster expected = *clearSquareOf(picture, edge);
+        const Raster expected = *clearSquareOf(picture, edge, canvasStyle);
         EXPECT_EQ(std::memcmp(image.colour.data(), expected.row(0), std::size_t(edge) * edge * 4), 0);
         EXPECT_EQ(image.colour.data()[3], 0);
         EXPECT_EQ(expected.pixel(edge / 2, edge / 2), 0xFFC81E3Cu);

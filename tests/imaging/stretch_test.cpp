@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include "imaging/display.h"
 #include "imaging/stretch.h"
 
 namespace {
@@ -140,15 +139,6 @@ TEST(Stretch, CombinesWithTheTargetByRasterOp) {
         stretchDraw(RasterRows(source), target, 0, 0, 1, 1, StretchQuality::Smooth, c.op);
         EXPECT_EQ(target.pixel(0, 0), c.expected) << static_cast<int>(c.op);
     }
-}
-
-TEST(StretchQuality, FollowsTheDisplayDepth) {
-    EXPECT_EQ(stretchQuality(), StretchQuality::Smooth);
-    setDisplayQueries({[] { return 16; }, nullptr});
-    EXPECT_EQ(stretchQuality(), StretchQuality::Nearest);
-    setDisplayQueries({[] { return 24; }, nullptr});
-    EXPECT_EQ(stretchQuality(), StretchQuality::Smooth);
-    setDisplayQueries({});
 }
 
 

@@ -11,6 +11,8 @@
 #include "imaging/byte_reader.h"
 #include "imaging/decoders/decoders.h"
 #include "imaging/limits.h"
+#include "imaging/new_picture.h"
+#include "imaging/pixel_layout.h"
 
 namespace {
 
@@ -18,7 +20,6 @@ constexpr std::size_t fileHeaderSize = 14;
 constexpr std::size_t basicInfoHeaderSize = 40;
 constexpr std::size_t headersSize = fileHeaderSize + basicInfoHeaderSize;
 constexpr std::size_t colourEntrySize = 4;  // blue, green, red, reserved
-constexpr std::size_t bytesPerOutputPixel = 3;
 
 struct BmpHeader {
     std::uint32_t pixelOffset = 0;
@@ -130,7 +131,7 @@ void unpackIndexedRow(const std::uint8_t* source, std::size_t width, std::uint16
                       std::uint8_t* out) {
     if (bitCount == 8) {  // the common depth, one whole byte an index
         for (std::size_t x = 0; x < width; ++x) {
-            std::memcpy(out + x * bytesPerOutputPixel, palette[source[x]].data(), bytesPerOutputPixel);
+            std::memcpy(out + x * bgrBytesPerPixel, palette[source[x]].data(), bgrBytesPerPixel);
         }
         return;
     }
@@ -140,18 +141,18 @@ void unpackIndexedRow(const std::uint8_t* source, std::size_t width, std::uint16
         const unsigned slot = static_cast<unsigned>(x % perByte);
         const unsigned shift = 8 - bitCount * (slot + 1);  // most significant bits first
         const unsigned index = (source[x / perByte] >> shift) & valueMask;
-        std::memcpy(out + x * bytesPerOutputPixel, palette[index].data(), bytesPerOutputPixel);
+        std::memcpy(out + x * bgrBytesPerPixel, palette[index].data(), bgrBytesPerPixel);
     }
 }
 
 void copyDirectRow(const std::uint8_t* source, std::size_t width, std::uint16_t bitCount, std::uint8_t* out) {
     const std::size_t step = bitCount / 8;
-    if (step == bytesPerOutputPixel) {
-        std::memcpy(out, source, width * bytesPerOutputPixel);
+    if (step == bgrBytesPerPixel) {
+        std::memcpy(out, source, width * bgrBytesPerPixel);
         return;
     }
     for (std::size_t x = 0; x < width; ++x) {  // the fourth byte of a 32-bit pixel is not used
-        std::memcpy(out + x * bytesPerOutputPixel, source + x * step, bytesPerOutputPixel);
+        std::memcpy(out + x * bgrBytesPerPixel, source + x * step, bgrBytesPerPixel);
     }
 }
 
@@ -160,7 +161,7 @@ void copyDirectRow(const std::uint8_t* source, std::size_t width, std::uint16_t 
 // one is turned over as it is read.
 bool readRows(ByteReader& reader, const BmpHeader& header, const Palette& palette, std::size_t width,
               std::size_t height, Bytes& pixels) {
-    const std::size_t outRowLength = width * bytesPerOutputPixel;
+    const std::size_t outRowLength = width * bgrBytesPerPixel;
     const std::size_t dataLength = rowDataLength(width, header.bitCount);
     const std::size_t padding = paddedRowLength(width, header.bitCount) - dataLength;
     const bool topDown = header.height < 0;
@@ -207,14 +208,7 @@ std::optional<Picture> decodeBmp(ByteView data) {
     const auto rows = static_cast<std::size_t>(height);
     if (!holdsAllRows(reader, columns, rows, header->bitCount)) return std::nullopt;
 
-    Bytes pixels = Bytes::tryOfSize(columns * rows * bytesPerOutputPixel);
-    if (pixels.empty()) return std::nullopt;
-    if (!readRows(reader, *header, palette, columns, rows, pixels)) return std::nullopt;
-
-    Picture picture;
-    picture.kind = PictureKind::Bmp;
-    picture.width = static_cast<std::int32_t>(width);
-    picture.height = static_cast<std::int32_t>(height);
-    picture.pixels = std::move(pixels);
+    std::optional<Picture> picture = newPicture(PictureKind::Bmp, width, height);
+    if (!picture || !readRows(reader, *header, palette, columns, rows, picture->pixels)) return std::nullopt;
     return picture;
 }

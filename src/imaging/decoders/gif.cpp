@@ -8,6 +8,7 @@
 #include "imaging/decoders/gif_structure.h"
 #include "imaging/indexed_block.h"
 #include "imaging/limits.h"
+#include "imaging/new_picture.h"
 
 namespace {
 
@@ -155,10 +156,5 @@ std::optional<Picture> decodeGif(ByteView data) {
     PixelPlacer placer(block, image.interlaced);
     if (!gif::decodeImageData(reader, placer)) return std::nullopt;
 
-    Picture picture;
-    picture.kind = PictureKind::Gif;
-    picture.width = screen.width;
-    picture.height = screen.height;
-    picture.pixels = std::move(block);
-    return picture;
+    return pictureOf(PictureKind::Gif, screen.width, screen.height, std::move(block));
 }

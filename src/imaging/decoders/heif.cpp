@@ -28,11 +28,11 @@
 #include "imaging/decoders/heif_limits.h"
 #include "imaging/decoders/hevc_decoder.h"
 #include "imaging/limits.h"
+#include "imaging/new_picture.h"
+#include "imaging/pixel_layout.h"
 #include "platform/memory.h"
 
 namespace {
-
-constexpr std::size_t bytesPerPixel = 4;  // blue, green, red, alpha
 
 // The library refuses, as it reads the boxes, any image with a side
 // longer than this: the primary image, a grid's tiles, an alpha plane.
@@ -116,7 +116,7 @@ bool memoryForDecodeOf(PictureSize canvas) {
     std::size_t pixels = 0;
     std::size_t decoding = 0;
     return multiplySizes(static_cast<std::size_t>(canvas.width), static_cast<std::size_t>(canvas.height), pixels) &&
-           multiplySizes(pixels, 3 * bytesPerPixel, decoding) && memoryCanHold(decoding);
+           multiplySizes(pixels, 3 * bgraBytesPerPixel, decoding) && memoryCanHold(decoding);
 }
 
 // The primary image as 8-bit red, green, blue and alpha; alpha is 255
@@ -131,12 +131,6 @@ Image decodeRgba(const heif_image_handle* handle) {
         return nullptr;
     }
     return Image(image);
-}
-
-// Undoes premultiplied alpha; a fully transparent pixel keeps its zeros.
-std::uint8_t straightened(std::uint32_t colour, std::uint32_t alpha) {
-    if (alpha == 0 || alpha == 255) return static_cast<std::uint8_t>(colour);
-    return static_cast<std::uint8_t>(std::min<std::uint32_t>(255, (colour * 255 + alpha / 2) / alpha));
 }
 
 // Where the item's picture lies in its decoded frame: all of it, or, where
@@ -160,18 +154,18 @@ bool copyAsBgra(const heif_image* image, PictureRegion region, bool premultiplie
     const auto right = static_cast<std::size_t>(region.left) + width;
     if (rows == nullptr || heif_image_get_width(image, heif_channel_interleaved) < std::int64_t(right) ||
         heif_image_get_height(image, heif_channel_interleaved) < std::int64_t(region.top) + region.height ||
-        static_cast<std::size_t>(std::max(stride, 0)) < right * bytesPerPixel) {
+        static_cast<std::size_t>(std::max(stride, 0)) < right * bgraBytesPerPixel) {
         return false;
     }
     std::uint8_t* to = pixels.data();
     for (std::int64_t y = region.top; y < std::int64_t(region.top) + region.height; ++y) {
         const std::uint8_t* from = rows + static_cast<std::size_t>(y) * static_cast<std::size_t>(stride) +
-                                   static_cast<std::size_t>(region.left) * bytesPerPixel;
-        for (std::size_t x = 0; x < width; ++x, from += bytesPerPixel, to += bytesPerPixel) {
+                                   static_cast<std::size_t>(region.left) * bgraBytesPerPixel;
+        for (std::size_t x = 0; x < width; ++x, from += bgraBytesPerPixel, to += bgraBytesPerPixel) {
             const std::uint8_t alpha = from[3];
-            to[0] = premultiplied ? straightened(from[2], alpha) : from[2];
-            to[1] = premultiplied ? straightened(from[1], alpha) : from[1];
-            to[2] = premultiplied ? straightened(from[0], alpha) : from[0];
+            to[0] = premultiplied ? straightChannel(from[2], alpha) : from[2];
+            to[1] = premultiplied ? straightChannel(from[1], alpha) : from[1];
+            to[2] = premultiplied ? straightChannel(from[0], alpha) : from[0];
             to[3] = alpha;
         }
     }
@@ -191,24 +185,15 @@ std::optional<Picture> decodeImage(const ImageItem& image, const HeifItems& item
     const auto item = items.find(image.id);
     if (item == items.end()) return std::nullopt;
     const PictureSize size = sizeOf(handle);
-    if (!isAcceptedPictureSize(size.width, size.height)) return std::nullopt;
-    const std::size_t bytes = std::size_t(size.width) * std::size_t(size.height) * bytesPerPixel;
-    if (!memoryCanHold(bytes)) return std::nullopt;
-    Bytes pixels = Bytes::tryOfSize(bytes);
-    if (pixels.empty()) return std::nullopt;
+    std::optional<Picture> picture = newPicture(PictureKind::Heif, size.width, size.height);
+    if (!picture) return std::nullopt;
 
     const HeifFrameLimit frameLimit(canvas);
     const Image decoded = decodeRgba(handle);
     if (!decoded) return std::nullopt;
     const std::optional<PictureRegion> region = pictureIn(decoded.get(), size, item->second);
     const bool premultiplied = heif_image_handle_is_premultiplied_alpha(handle) != 0;
-    if (!region || !copyAsBgra(decoded.get(), *region, premultiplied, pixels)) return std::nullopt;
-
-    Picture picture;
-    picture.kind = PictureKind::Heif;
-    picture.width = static_cast<std::int32_t>(size.width);
-    picture.height = static_cast<std::int32_t>(size.height);
-    picture.pixels = std::move(pixels);
+    if (!region || !copyAsBgra(decoded.get(), *region, premultiplied, picture->pixels)) return std::nullopt;
     return picture;
 }
 

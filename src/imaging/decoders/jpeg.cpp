@@ -9,6 +9,7 @@
 #include "imaging/decoders/decoders.h"
 #include "imaging/decoders/jpeg_scanlines.h"
 #include "imaging/lines_behind.h"
+#include "imaging/new_picture.h"
 
 namespace {
 
@@ -67,13 +68,7 @@ std::optional<Picture> decodeJpeg(ByteView data, bool toSrgb, int denominator) {
     stream.shrinkBy(denominator);
     if (!stream.start(JpegScanlines::bytesPerPixel)) return std::nullopt;
     const std::optional<SrgbConversion> conversion = stream.takeRgbConversion();
-    Bytes raster = Bytes::tryOfSize(std::size_t(stream.width()) * stream.height() * JpegScanlines::bytesPerPixel);
-    if (raster.empty() || !readRows(stream, raster, conversion) || !stream.finish()) return std::nullopt;
-
-    Picture picture;
-    picture.kind = PictureKind::Jpeg;
-    picture.width = stream.width();
-    picture.height = stream.height();
-    picture.pixels = std::move(raster);
+    std::optional<Picture> picture = newPicture(PictureKind::Jpeg, stream.width(), stream.height());
+    if (!picture || !readRows(stream, picture->pixels, conversion) || !stream.finish()) return std::nullopt;
     return picture;
 }

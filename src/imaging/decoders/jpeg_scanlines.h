@@ -15,6 +15,7 @@
 
 #include "app/byte_view.h"
 #include "imaging/colour.h"
+#include "imaging/pixel_layout.h"
 #include "platform/files.h"
 
 struct JpegSession;
@@ -34,7 +35,7 @@ struct JpegInput {
 
 class JpegScanlines {
 public:
-    static constexpr std::size_t bytesPerPixel = 3;  // blue, green, red
+    static constexpr std::size_t bytesPerPixel = bgrBytesPerPixel;
 
     // data (the input's bytes and reader) must outlive the stream. With
     // toSrgb, colours are converted from the file's ICC profile to sRGB as

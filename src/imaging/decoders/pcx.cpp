@@ -8,6 +8,7 @@
 #include "imaging/decoders/decoders.h"
 #include "imaging/indexed_block.h"
 #include "imaging/limits.h"
+#include "imaging/new_picture.h"
 
 namespace {
 
@@ -160,12 +161,7 @@ std::optional<Picture> decodeIndexed(ByteView data, const Header& header) {
     decodeIndexedRows(runs, block, header.height, scanLength(header));
     storePalette(reader, block);
 
-    Picture picture;
-    picture.kind = PictureKind::Pcx8;
-    picture.width = header.width;
-    picture.height = header.height;
-    picture.pixels = std::move(block);
-    return picture;
+    return pictureOf(PictureKind::Pcx8, header.width, header.height, std::move(block));
 }
 
 // Rows of ceil(width / 8) bytes, rounded up to an even count, top row first.
@@ -190,12 +186,7 @@ std::optional<Picture> decodeTwoColour(ByteView data, const Header& header) {
         }
     }
 
-    Picture picture;
-    picture.kind = PictureKind::Pcx1;
-    picture.width = header.width;
-    picture.height = header.height;
-    picture.pixels = std::move(pixels);
-    return picture;
+    return pictureOf(PictureKind::Pcx1, header.width, header.height, std::move(pixels));
 }
 
 }  // namespace

@@ -12,11 +12,10 @@
 
 #include "imaging/byte_reader.h"
 #include "imaging/decoders/decoders.h"
-#include "imaging/limits.h"
+#include "imaging/new_picture.h"
 
 namespace {
 
-constexpr std::size_t bytesPerPixel = 4;  // blue, green, red, alpha
 constexpr std::size_t signatureLength = 8;
 constexpr std::size_t crcLength = 4;
 
@@ -87,17 +86,10 @@ std::optional<Picture> decodePng(ByteView data) {
     // keep the library's conversion.
     image.flags |= PNG_IMAGE_FLAG_16BIT_sRGB;
 
-    if (!isAcceptedPictureSize(image.width, image.height)) return std::nullopt;
-    Bytes pixels = Bytes::tryOfSize(std::size_t(image.width) * image.height * bytesPerPixel);
-    if (pixels.empty()) return std::nullopt;
+    std::optional<Picture> picture = newPicture(PictureKind::Png, image.width, image.height);
+    if (!picture) return std::nullopt;
     // No background: the alpha channel stays; stride 0: packed rows, top row
     // first; no colour map.
-    if (png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr) == 0) return std::nullopt;
-
-    Picture picture;
-    picture.kind = PictureKind::Png;
-    picture.width = static_cast<std::int32_t>(image.width);
-    picture.height = static_cast<std::int32_t>(image.height);
-    picture.pixels = std::move(pixels);
+    if (png_image_finish_read(&image, nullptr, picture->pixels.data(), 0, nullptr) == 0) return std::nullopt;
     return picture;
 }

@@ -20,11 +20,11 @@
 
 #include "imaging/decoders/decoders.h"
 #include "imaging/limits.h"
+#include "imaging/new_picture.h"
+#include "imaging/pixel_layout.h"
 #include "platform/memory.h"
 
 namespace {
-
-constexpr std::size_t bytesPerPixel = 4;  // blue, green, red, alpha
 
 // The largest single buffer the library may ask for while reading: a
 // strip, a tile or a tag's values. A whole decoded picture is allocated
@@ -157,17 +157,17 @@ bool givesPremultipliedColours(const TIFFRGBAImage& image) {
 // The interface writes each pixel as one 32-bit value, red in the low
 // byte; the layout here is blue, green, red and straight alpha.
 void toStraightBgra(Bytes& pixels, bool premultiplied) {
-    for (std::size_t at = 0; at < pixels.size(); at += bytesPerPixel) {
+    for (std::size_t at = 0; at < pixels.size(); at += bgraBytesPerPixel) {
         std::uint32_t abgr = 0;
         std::memcpy(&abgr, pixels.data() + at, sizeof abgr);
         std::uint32_t red = abgr & 0xFF;
         std::uint32_t green = (abgr >> 8) & 0xFF;
         std::uint32_t blue = (abgr >> 16) & 0xFF;
         const std::uint32_t alpha = abgr >> 24;
-        if (premultiplied && alpha != 0 && alpha != 255) {
-            red = std::min<std::uint32_t>(255, (red * 255 + alpha / 2) / alpha);
-            green = std::min<std::uint32_t>(255, (green * 255 + alpha / 2) / alpha);
-            blue = std::min<std::uint32_t>(255, (blue * 255 + alpha / 2) / alpha);
+        if (premultiplied) {
+            red = straightChannel(red, alpha);
+            green = straightChannel(green, alpha);
+            blue = straightChannel(blue, alpha);
         }
         std::uint8_t* pixel = pixels.data() + at;
         pixel[0] = static_cast<std::uint8_t>(blue);
@@ -227,7 +227,7 @@ std::uint8_t levelOf(const std::uint8_t* packed, std::uint32_t index, unsigned b
 
 // The count samples of a packed row, into opaque grey pixels.
 void unpackGrey(const std::uint8_t* packed, const DeepGrey& grey, std::uint32_t count, std::uint8_t* pixels) {
-    for (std::uint32_t i = 0; i < count; ++i, pixels += bytesPerPixel) {
+    for (std::uint32_t i = 0; i < count; ++i, pixels += bgraBytesPerPixel) {
         std::uint8_t level = levelOf(packed, i, grey.bits);
         if (grey.whiteIsZero) level = static_cast<std::uint8_t>(255 - level);
         pixels[0] = pixels[1] = pixels[2] = level;
@@ -247,7 +247,7 @@ bool readGreyRows(TIFF* tiff, const DeepGrey& grey, std::uint32_t width, std::ui
     if (row.empty() || std::uint64_t(row.size()) * 8 < std::uint64_t(width) * grey.bits) return false;
     for (std::uint32_t y = 0; y < height; ++y) {
         if (TIFFReadScanline(tiff, row.data(), y, 0) != 1) return false;
-        unpackGrey(row.data(), grey, width, pixels.data() + std::size_t(y) * width * bytesPerPixel);
+        unpackGrey(row.data(), grey, width, pixels.data() + std::size_t(y) * width * bgraBytesPerPixel);
     }
     return true;
 }
@@ -266,7 +266,7 @@ bool readGreyTiles(TIFF* tiff, const DeepGrey& grey, std::uint32_t width, std::u
             const std::uint32_t columns = std::min(tileWidth, width - left);
             for (std::uint32_t y = top; y < std::min(height, top + tileHeight); ++y) {
                 unpackGrey(tile.data() + std::size_t(y - top) * tileRowBytes, grey, columns,
-                           pixels.data() + (std::size_t(y) * width + left) * bytesPerPixel);
+                           pixels.data() + (std::size_t(y) * width + left) * bgraBytesPerPixel);
             }
         }
     }
@@ -312,10 +312,9 @@ std::optional<Picture> decodeTiff(ByteView data) {
     const auto width = static_cast<std::uint32_t>(size->width);
     const auto height = static_cast<std::uint32_t>(size->height);
 
-    const std::size_t bytes = std::size_t(width) * height * bytesPerPixel;
-    if (!memoryCanHold(bytes)) return std::nullopt;
-    Bytes pixels = Bytes::tryOfSize(bytes);
-    if (pixels.empty()) return std::nullopt;
+    std::optional<Picture> picture = newPicture(PictureKind::Tiff, width, height);
+    if (!picture) return std::nullopt;
+    Bytes& pixels = picture->pixels;
     const std::optional<DeepGrey> grey = deepGreyOf(tiff.get());
     const bool tiled = TIFFIsTiled(tiff.get()) != 0;
     RgbaImage rgba;
@@ -335,10 +334,5 @@ std::optional<Picture> decodeTiff(ByteView data) {
         return std::nullopt;
     }
 
-    Picture picture;
-    picture.kind = PictureKind::Tiff;
-    picture.width = static_cast<std::int32_t>(width);
-    picture.height = static_cast<std::int32_t>(height);
-    picture.pixels = std::move(pixels);
     return picture;
 }

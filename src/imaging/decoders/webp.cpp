@@ -15,12 +15,10 @@
 
 #include "imaging/decoders/decoders.h"
 #include "imaging/decoders/webp_animation.h"
-#include "imaging/limits.h"
-#include "platform/memory.h"
+#include "imaging/new_picture.h"
+#include "imaging/pixel_layout.h"
 
 namespace {
-
-constexpr std::size_t bytesPerPixel = 4;  // blue, green, red, alpha
 
 struct DemuxerDeleter {
     void operator()(WebPDemuxer* demuxer) const { WebPDemuxDelete(demuxer); }
@@ -35,22 +33,13 @@ std::optional<WebPBitstreamFeatures> readFeatures(ByteView data) {
     return features;
 }
 
-// The buffer of a width x height picture, or an empty one when the size is
-// refused or the memory is not there.
-Bytes pixelBuffer(int width, int height) {
-    if (!isAcceptedPictureSize(width, height)) return {};
-    const std::size_t bytes = std::size_t(width) * std::size_t(height) * bytesPerPixel;
-    if (!memoryCanHold(bytes)) return {};
-    return Bytes::tryOfSize(bytes);
-}
-
 // Decodes a still picture straight into its buffer, width pixels a row,
 // with the options already in config.
 bool decodeStillWith(WebPDecoderConfig& config, ByteView data, Bytes& pixels, int width) {
     config.output.colorspace = MODE_BGRA;
     config.output.is_external_memory = 1;
     config.output.u.RGBA.rgba = pixels.data();
-    config.output.u.RGBA.stride = width * static_cast<int>(bytesPerPixel);
+    config.output.u.RGBA.stride = width * static_cast<int>(bgraBytesPerPixel);
     config.output.u.RGBA.size = pixels.size();
     const VP8StatusCode status = WebPDecode(data.data, data.size, &config);
     WebPFreeDecBuffer(&config.output);  // the library's own state; the pixels stay ours
@@ -70,21 +59,12 @@ bool isCroppable(const PictureRegion& region, int width, int height) {
            region.top <= height - region.height;
 }
 
-Picture webpPicture(Bytes pixels, int width, int height) {
-    Picture picture;
-    picture.kind = PictureKind::WebP;
-    picture.width = width;
-    picture.height = height;
-    picture.pixels = std::move(pixels);
-    return picture;
-}
-
 // The first frame of an animation, composed on the whole canvas. The
 // decoder holds two canvases of its own; the caller has checked their size.
 bool decodeFirstFrame(ByteView data, Bytes& pixels) {
     const std::unique_ptr<WebPAnimation> animation = WebPAnimation::open(data);
     if (!animation) return false;
-    if (std::size_t(animation->width()) * std::size_t(animation->height()) * bytesPerPixel != pixels.size()) {
+    if (std::size_t(animation->width()) * std::size_t(animation->height()) * bgraBytesPerPixel != pixels.size()) {
         return false;
     }
     const std::uint8_t* frame = animation->nextFrame();
@@ -126,12 +106,12 @@ bool isAnimatedWebP(ByteView data) {
 std::optional<Picture> decodeWebP(ByteView data) {
     const std::optional<WebPBitstreamFeatures> features = readFeatures(data);
     if (!features) return std::nullopt;
-    Bytes pixels = pixelBuffer(features->width, features->height);
-    if (pixels.empty()) return std::nullopt;
-    const bool decoded = features->has_animation != 0 ? decodeFirstFrame(data, pixels)
-                                                      : decodeStill(data, pixels, features->width);
+    std::optional<Picture> picture = newPicture(PictureKind::WebP, features->width, features->height);
+    if (!picture) return std::nullopt;
+    const bool decoded = features->has_animation != 0 ? decodeFirstFrame(data, picture->pixels)
+                                                      : decodeStill(data, picture->pixels, features->width);
     if (!decoded) return std::nullopt;
-    return webpPicture(std::move(pixels), features->width, features->height);
+    return picture;
 }
 
 std::optional<Picture> decodeScaledWebP(ByteView data, const PictureRegion& region, std::int32_t width,
@@ -140,9 +120,9 @@ std::optional<Picture> decodeScaledWebP(ByteView data, const PictureRegion& regi
     if (!features || features->has_animation != 0 || !isCroppable(region, features->width, features->height)) {
         return std::nullopt;
     }
-    Bytes pixels = pixelBuffer(width, height);
+    std::optional<Picture> picture = newPicture(PictureKind::WebP, width, height);
     WebPDecoderConfig config;
-    if (pixels.empty() || WebPInitDecoderConfig(&config) == 0) return std::nullopt;
+    if (!picture || WebPInitDecoderConfig(&config) == 0) return std::nullopt;
     config.options.use_cropping = 1;
     config.options.crop_left = region.left;
     config.options.crop_top = region.top;
@@ -151,6 +131,6 @@ std::optional<Picture> decodeScaledWebP(ByteView data, const PictureRegion& regi
     config.options.use_scaling = 1;
     config.options.scaled_width = width;
     config.options.scaled_height = height;
-    if (!decodeStillWith(config, data, pixels, width)) return std::nullopt;
-    return webpPicture(std::move(pixels), width, height);
+    if (!decodeStillWith(config, data, picture->pixels, width)) return std::nullopt;
+    return picture;
 }

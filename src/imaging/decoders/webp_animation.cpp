@@ -6,11 +6,10 @@
 #include <webp/demux.h>
 
 #include "imaging/limits.h"
+#include "imaging/pixel_layout.h"
 #include "platform/memory.h"
 
 namespace {
-
-constexpr std::size_t bytesPerPixel = 4;  // blue, green, red, alpha
 
 // Whether the canvas the file announces is within the picture limit and
 // the decoder's two canvases of it fit in memory.
@@ -20,7 +19,7 @@ bool canvasFits(ByteView data) {
         return false;
     }
     if (!isAcceptedPictureSize(features.width, features.height)) return false;
-    return memoryCanHold(2 * std::size_t(features.width) * std::size_t(features.height) * bytesPerPixel);
+    return memoryCanHold(2 * std::size_t(features.width) * std::size_t(features.height) * bgraBytesPerPixel);
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 
 #include <cstdint>
 
+#include "imaging/drawing_style.h"
+#include "imaging/stretch.h"
+
 // What drawing needs to know of the display. A desktop host answers these;
 // without one the display is true colour and the button face light grey.
 struct DisplayQueries {
@@ -14,3 +17,11 @@ void setDisplayQueries(DisplayQueries queries);
 // Asked anew at every use: the display mode may change while the program runs.
 int displayBitsPerPixel();
 std::uint32_t buttonFaceColour();
+
+// The quality for drawings on the current display: smoothing above 16 bits
+// a pixel, nearest-pixel at 16 or fewer.
+StretchQuality stretchQuality();
+
+// How the window's squares are drawn on the current display: on the button
+// face, with the display's stretch.
+DrawingStyle displayDrawingStyle();

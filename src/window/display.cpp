@@ -1,4 +1,4 @@
-#include "imaging/display.h"
+#include "window/display.h"
 
 namespace {
 
@@ -16,3 +16,9 @@ int displayBitsPerPixel() { return queries.bitsPerPixel != nullptr ? queries.bit
 std::uint32_t buttonFaceColour() {
     return queries.buttonFaceColour != nullptr ? queries.buttonFaceColour() : lightGrey;
 }
+
+StretchQuality stretchQuality() {
+    return displayBitsPerPixel() > 16 ? StretchQuality::Smooth : StretchQuality::Nearest;
+}
+
+DrawingStyle displayDrawingStyle() { return {buttonFaceColour(), stretchQuality()}; }
