@@ -10,6 +10,7 @@
 #include "imaging/decoders/decoders.h"
 #include "imaging/exif.h"
 #include "imaging/picture.h"
+#include "imaging/picture_formats.h"
 #include "platform/memory.h"
 
 namespace {
@@ -50,6 +51,8 @@ bool walkJpegSegments(ByteView file, Visit visit) {
     return false;
 }
 
+}  // namespace
+
 ByteView jpegExif(ByteView file) {
     ByteView exif;
     walkJpegSegments(file, [&](std::uint8_t marker, ByteView payload) {
@@ -58,6 +61,8 @@ ByteView jpegExif(ByteView file) {
     });
     return exif;
 }
+
+namespace {
 
 // An APP2 segment of the profile: "ICC_PROFILE\0", its number from 1, the
 // count of segments, then its piece.
@@ -79,6 +84,8 @@ Bytes joinProfilePieces(const std::array<ByteView, 256>& pieces, unsigned count)
     }
     return profile;
 }
+
+}  // namespace
 
 // The pieces must be numbered 1 to one count that all of them give, each
 // once; anything else is no profile.
@@ -104,6 +111,8 @@ Bytes jpegProfile(ByteView file) {
     if (!consistent || count == 0) return {};
     return joinProfilePieces(pieces, count);
 }
+
+namespace {
 
 // ------------------------------------------------------------------ PNG
 
@@ -136,6 +145,8 @@ void walkPngChunks(ByteView file, Visit visit) {
 
 bool isChunk(const PngChunk& chunk, const char* type) { return std::memcmp(chunk.type.data(), type, 4) == 0; }
 
+}  // namespace
+
 ByteView pngExif(ByteView file) {
     ByteView exif;
     walkPngChunks(file, [&](const PngChunk& chunk) {
@@ -144,6 +155,8 @@ ByteView pngExif(ByteView file) {
     });
     return exif;
 }
+
+namespace {
 
 // libpng treats a gamma within this of sRGB's 1/2.2 (in units of 1/100000)
 // as no change; a gamma further off it converts itself.
@@ -187,6 +200,8 @@ Bytes inflateProfile(ByteView compressed) {
     return profile;
 }
 
+}  // namespace
+
 // iCCP: a name of 1 to 79 bytes, a zero, the compression method 0, then
 // the zlib stream. Only a profile before the pixel data counts, as libpng
 // reads it.
@@ -210,6 +225,7 @@ Bytes pngProfile(ByteView file) {
     return inflateProfile(compressed);
 }
 
+
 // A WebP's EXIF chunk holds the TIFF structure; some writers put the
 // "Exif\0\0" of a JPEG segment before it.
 ByteView webpExif(ByteView file) {
@@ -217,6 +233,8 @@ ByteView webpExif(ByteView file) {
     const ByteView afterMark = exifOfJpegSegment(chunk);
     return afterMark.empty() ? chunk : afterMark;
 }
+
+namespace {
 
 // A copy of a profile no larger than any real one; empty otherwise.
 Bytes boundedProfile(ByteView profile) {
@@ -226,12 +244,12 @@ Bytes boundedProfile(ByteView profile) {
     return copy;
 }
 
-PictureKind kindOf(ByteView file) {
-    if (file.size < 8) return PictureKind::None;
-    return detectPictureKind(file);
-}
+// The format of a file long enough to be a picture.
+const PictureFormat* formatOf(ByteView file) { return file.size < 8 ? nullptr : pictureFormatOf(file); }
 
 }  // namespace
+
+Bytes webpProfile(ByteView file) { return boundedProfile(webpProfileChunk(file)); }
 
 bool holdsJpegHeaders(ByteView start) {
     return detectPictureKind(start) == PictureKind::Jpeg &&
@@ -239,42 +257,18 @@ bool holdsJpegHeaders(ByteView start) {
 }
 
 Orientation storedOrientation(ByteView file) {
-    switch (kindOf(file)) {
-    case PictureKind::Jpeg: return readExifOrientation(jpegExif(file));
-    case PictureKind::Png: return readExifOrientation(pngExif(file));
-    case PictureKind::WebP: return readExifOrientation(webpExif(file));
-    case PictureKind::Tiff: return orientationFromTag(tiffOrientationTag(file));
-    // The decode applies the file's own rotation and mirror; an EXIF
-    // orientation beside them describes the same turn and is not applied
-    // again.
-    case PictureKind::Heif: return Orientation::AsStored;
-    default: return Orientation::AsStored;
-    }
+    const PictureFormat* format = formatOf(file);
+    return format != nullptr && format->orientation != nullptr ? format->orientation(file) : Orientation::AsStored;
 }
 
 ByteView storedExif(ByteView file) {
-    switch (kindOf(file)) {
-    case PictureKind::Jpeg: return jpegExif(file);
-    case PictureKind::Png: return pngExif(file);
-    case PictureKind::WebP: return webpExif(file);
-    case PictureKind::Tiff: return file;
-    default: return {};
-    }
+    const PictureFormat* format = formatOf(file);
+    return format != nullptr && format->exif != nullptr ? format->exif(file) : ByteView();
 }
 
 Bytes embeddedProfile(ByteView file) {
-    switch (kindOf(file)) {
-    case PictureKind::Jpeg: return jpegProfile(file);
-    case PictureKind::Png: return pngProfile(file);
-    case PictureKind::WebP: return boundedProfile(webpProfileChunk(file));
-    case PictureKind::Tiff: {
-        Bytes profile = tiffProfile(file);
-        return profile.size() <= maxProfileBytes ? std::move(profile) : Bytes();
-    }
-    case PictureKind::Heif: {
-        Bytes profile = heifProfile(file);
-        return profile.size() <= maxProfileBytes ? std::move(profile) : Bytes();
-    }
-    default: return {};
-    }
+    const PictureFormat* format = formatOf(file);
+    if (format == nullptr || format->profile == nullptr) return {};
+    Bytes profile = format->profile(file);
+    return profile.size() <= maxProfileBytes ? std::move(profile) : Bytes();
 }

@@ -35,3 +35,15 @@ bool holdsJpegHeaders(ByteView start);
 // larger than any real profile. A PNG whose sRGB chunk or gamma libpng
 // already converts gives none, so that no colour is converted twice.
 Bytes embeddedProfile(ByteView file);
+
+// Each container's own walks, which the table of picture formats
+// (picture_formats.h) names for its kinds: the EXIF block of a JPEG's APP1
+// "Exif" segment, a PNG's eXIf chunk and a WebP's EXIF chunk (past any
+// "Exif\0\0" mark before it); the profile of a JPEG's APP2 segments, a
+// PNG's iCCP chunk and a WebP's ICCP chunk, as embeddedProfile describes.
+ByteView jpegExif(ByteView file);
+Bytes jpegProfile(ByteView file);
+ByteView pngExif(ByteView file);
+Bytes pngProfile(ByteView file);
+ByteView webpExif(ByteView file);
+Bytes webpProfile(ByteView file);
