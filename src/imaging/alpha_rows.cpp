@@ -89,13 +89,7 @@ void OpaqueRows::fetchRow(std::int32_t y, std::int32_t x, std::int32_t count, st
 std::unique_ptr<RowSource> premultipliedRows(const Picture& picture, std::uint32_t paper) {
     if (picture.icon) return hasIconPixels(*picture.icon) ? std::make_unique<IconRows>(*picture.icon) : nullptr;
     if (picture.pixels.empty()) return nullptr;
-    switch (picture.kind) {
-    case PictureKind::Png:
-    case PictureKind::WebP:
-    case PictureKind::Tiff:
-    case PictureKind::Heif: return std::make_unique<BgraRows>(picture);
-    default: break;
-    }
+    if (picture.pixelFormat == PixelFormat::Bgra) return std::make_unique<BgraRows>(picture);
     std::unique_ptr<RowSource> rows = pictureRows(picture, white, WorkCanvas::fillColour, paper);
     if (!rows) return nullptr;
     return std::make_unique<OwnedOpaqueRows>(std::move(rows));

@@ -3,17 +3,11 @@
 #include <algorithm>
 
 #include "imaging/alpha_rows.h"
+#include "imaging/picture_formats.h"
 
 bool mayBeTransparent(PictureKind kind) {
-    switch (kind) {
-    case PictureKind::Png:
-    case PictureKind::WebP:
-    case PictureKind::Tiff:
-    case PictureKind::Heif:
-    case PictureKind::Icon:
-    case PictureKind::Cursor: return true;
-    default: return false;
-    }
+    const PixelFormat format = pixelFormatOf(kind);
+    return format == PixelFormat::Bgra || format == PixelFormat::IconImage;
 }
 
 void drawKeepingAlpha(const RowSource& rows, Raster& target, std::int32_t x, std::int32_t y, std::int32_t width,

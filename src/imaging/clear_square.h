@@ -14,7 +14,8 @@
 #include "imaging/raster.h"
 #include "imaging/stretch.h"
 
-// Whether pictures of the kind may have pixels that are not opaque.
+// Whether pictures of the kind may have pixels that are not opaque: those
+// whose pixels carry alpha, and icons and cursors, whose images carry masks.
 bool mayBeTransparent(PictureKind kind);
 
 // Draws rows whose fourth byte is premultiplied alpha stretched onto the

@@ -213,9 +213,8 @@ void SrgbConversion::convertInPieces(std::uint8_t* pixels, std::size_t count) co
 }
 
 void convertPictureToSrgb(Picture& picture, ByteView profile) {
-    const bool bgra = picture.kind == PictureKind::Png || picture.kind == PictureKind::WebP ||
-                      picture.kind == PictureKind::Tiff || picture.kind == PictureKind::Heif;
-    if (!bgra && picture.kind != PictureKind::Jpeg && picture.kind != PictureKind::Bmp) return;
+    const bool bgra = picture.pixelFormat == PixelFormat::Bgra;
+    if (!bgra && picture.pixelFormat != PixelFormat::BgrBottomUp) return;
     const PixelLayout layout = bgra ? PixelLayout::Bgra : PixelLayout::Bgr;
     const std::optional<SrgbConversion> conversion = SrgbConversion::fromProfile(profile, layout);
     if (!conversion) return;

@@ -16,12 +16,12 @@ constexpr std::uint32_t compositeBackground = 0xFFFFFF;  // white, as the canvas
 // that they can be made once: everything but icons, which draw themselves
 // with their masks, and two-colour pictures, whose colours are the canvas's.
 bool hasFixedRows(const Picture& picture) {
-    return !picture.icon && picture.kind != PictureKind::Pcx1;
+    return !picture.icon && picture.pixelFormat != PixelFormat::OneBit;
 }
 
 // Whether the picture's own pixels are rows the stretch reads where they lie.
 bool isReadInPlace(const Picture& picture) {
-    return picture.kind == PictureKind::Jpeg || picture.kind == PictureKind::Bmp;
+    return picture.pixelFormat == PixelFormat::BgrBottomUp;
 }
 
 class DecodedSource : public KeptSource {

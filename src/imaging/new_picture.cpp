@@ -4,13 +4,14 @@
 #include <utility>
 
 #include "imaging/limits.h"
+#include "imaging/picture_formats.h"
 #include "imaging/pixel_layout.h"
 #include "platform/memory.h"
 
 namespace {
 
 std::size_t bytesPerPixelOf(PictureKind kind) {
-    return kind == PictureKind::Jpeg || kind == PictureKind::Bmp ? bgrBytesPerPixel : bgraBytesPerPixel;
+    return pixelFormatOf(kind) == PixelFormat::BgrBottomUp ? bgrBytesPerPixel : bgraBytesPerPixel;
 }
 
 }  // namespace
@@ -31,6 +32,7 @@ std::optional<Picture> newPicture(PictureKind kind, std::int64_t width, std::int
 Picture pictureOf(PictureKind kind, std::int32_t width, std::int32_t height, Bytes pixels) {
     Picture picture;
     picture.kind = kind;
+    picture.pixelFormat = pixelFormatOf(kind);
     picture.width = width;
     picture.height = height;
     picture.pixels = std::move(pixels);

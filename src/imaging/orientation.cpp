@@ -2,6 +2,9 @@
 
 #include <cstddef>
 
+#include "imaging/picture.h"
+#include "imaging/pixel_layout.h"
+
 namespace {
 
 struct Point {
@@ -40,14 +43,12 @@ struct PackedLayout {
     }
 };
 
-std::size_t bytesPerPixelOf(PictureKind kind) {
-    switch (kind) {
-    case PictureKind::Jpeg:
-    case PictureKind::Bmp: return 3;
-    case PictureKind::Png:
-    case PictureKind::WebP:
-    case PictureKind::Tiff:
-    case PictureKind::Heif: return 4;
+// The bytes a pixel of a packed format; 0 for the others, which are not
+// turned.
+std::size_t bytesPerPixelOf(PixelFormat format) {
+    switch (format) {
+    case PixelFormat::BgrBottomUp: return bgrBytesPerPixel;
+    case PixelFormat::Bgra: return bgraBytesPerPixel;
     default: return 0;
     }
 }
@@ -91,9 +92,9 @@ void copyUpright(const std::uint8_t* stored, std::int32_t width, std::int32_t he
 }
 
 bool turnUpright(Picture& picture, Orientation orientation) {
-    const std::size_t bytesPerPixel = bytesPerPixelOf(picture.kind);
+    const std::size_t bytesPerPixel = bytesPerPixelOf(picture.pixelFormat);
     if (orientation == Orientation::AsStored || bytesPerPixel == 0) return true;
-    const bool bottomRowFirst = picture.kind == PictureKind::Jpeg || picture.kind == PictureKind::Bmp;
+    const bool bottomRowFirst = picture.pixelFormat == PixelFormat::BgrBottomUp;
     const PackedLayout from{picture.width, picture.height, bytesPerPixel, bottomRowFirst};
     PackedLayout to = from;
     if (swapsSides(orientation)) {

@@ -10,21 +10,31 @@
 #include "imaging/icon_image.h"
 #include "imaging/picture_size.h"
 
-// Which decoder made a picture; decides the layout of its pixels and how it
-// is drawn. The codes are fixed.
+// The kind of file a picture came from. The codes are fixed.
 enum class PictureKind : std::int32_t {
     None = 0,
-    Jpeg = 1,    // 3 bytes a pixel (blue, green, red), packed rows, bottom row first
-    Bmp = 2,     // as Jpeg
-    Icon = 3,    // no pixels: the icon image
-    Cursor = 4,  // as Icon
-    Gif = 5,     // an 8-bit bitmap block of the first image (indexed_block.h)
-    Pcx8 = 6,    // an 8-bit bitmap block
-    Pcx1 = 7,    // 1 bit a pixel, leftmost in the high bit, rows of even byte length, top row first
-    Png = 8,     // 4 bytes a pixel (blue, green, red, straight alpha), packed rows, top row first
-    WebP = 9,    // as Png; an animation gives its first frame
-    Tiff = 10,   // as Png; the first page
-    Heif = 11,   // as Png; the primary image of a HEIC or AVIF file, its transformations applied
+    Jpeg = 1,
+    Bmp = 2,
+    Icon = 3,
+    Cursor = 4,
+    Gif = 5,  // an animation gives its first image
+    Pcx8 = 6,
+    Pcx1 = 7,
+    Png = 8,
+    WebP = 9,   // an animation gives its first frame
+    Tiff = 10,  // the first page
+    Heif = 11,  // the primary image of a HEIC or AVIF file, its transformations applied
+};
+
+// How a decoded picture's pixels lie in its buffer, whatever kind of file
+// they came from; its format's row in picture_formats.h gives it.
+enum class PixelFormat : std::int32_t {
+    None,
+    IconImage,     // no pixels of its own: an icon's or a cursor's image (Picture::icon)
+    BgrBottomUp,   // 3 bytes a pixel (blue, green, red), packed rows, bottom row first
+    Bgra,          // 4 bytes a pixel (blue, green, red, straight alpha), packed rows, top row first
+    IndexedBlock,  // an 8-bit bitmap block (indexed_block.h)
+    OneBit,        // 1 bit a pixel, leftmost in the high bit, rows of even byte length, top row first
 };
 
 // Detection needs this many first bytes to tell every kind apart: a HEIF
@@ -36,6 +46,7 @@ inline constexpr std::size_t pictureSignatureLength = 64;
 // pixels.size().
 struct Picture {
     PictureKind kind = PictureKind::None;
+    PixelFormat pixelFormat = PixelFormat::None;
     std::int32_t width = 0;   // drawn at its own size
     std::int32_t height = 0;
     std::unique_ptr<IconImage> icon;

@@ -123,26 +123,26 @@ std::uint32_t webpDecodeBytesPerPixel(ByteView file) { return isAnimatedWebP(fil
 // In the order of recognition: a HEIF file's first box size of 256 or 512
 // reads as an icon's or a cursor's type word, so it is tried before them.
 const PictureFormat formats[] = {
-    {PictureKind::Bmp, isBmp, readBmpSize, costs<4> /* 3.0 */, decodeOnly<decodeBmp>},
+    {PictureKind::Bmp, PixelFormat::BgrBottomUp, isBmp, readBmpSize, costs<4> /* 3.0 */, decodeOnly<decodeBmp>},
     // Streamed rows hold 0.2 a pixel, a turned file 6.0, a turned
     // progressive CMYK file, the costliest, 11.4.
-    {PictureKind::Jpeg, isJpeg, readJpegSize, costs<12>, decodeJpegAsStored, true, decodeReducedJpeg,
+    {PictureKind::Jpeg, PixelFormat::BgrBottomUp, isJpeg, readJpegSize, costs<12>, decodeJpegAsStored, true, decodeReducedJpeg,
      hasReducedJpegDecode, jpegExif, jpegOrientation, jpegProfile},
-    {PictureKind::Png, isPng, readPngSize, costs<9> /* 8.0 turned, 4.1 upright */, decodeOnly<decodePng>, false,
+    {PictureKind::Png, PixelFormat::Bgra, isPng, readPngSize, costs<9> /* 8.0 turned, 4.1 upright */, decodeOnly<decodePng>, false,
      nullptr, nullptr, pngExif, pngOrientation, pngProfile},
     // The decode applies the file's own rotation and mirror; an EXIF
     // orientation beside them describes the same turn and is not applied
     // again.
-    {PictureKind::Heif, isHeif, readHeifSize, costs<13> /* 12.0 with alpha, 11.0 without */,
+    {PictureKind::Heif, PixelFormat::Bgra, isHeif, readHeifSize, costs<13> /* 12.0 with alpha, 11.0 without */,
      decodeOnly<decodeHeif>, false, decodeReducedHeif, hasHeifThumbnail, nullptr, nullptr, heifProfile},
-    {PictureKind::Icon, isIcon, readIconFileSize, costs<6> /* 5.2 */, decodeOnly<decodeIconFile>},
-    {PictureKind::Cursor, isCursor, readIconFileSize, costs<6>, decodeOnly<decodeIconFile>},
-    {PictureKind::Gif, isGif, readGifSize, costs<2> /* 1.0 */, decodeOnly<decodeGif>},
-    {PictureKind::Pcx8, isPcx8, readPcxSize, costs<2> /* 1.1 */, decodeOnly<decodePcx>},
-    {PictureKind::Pcx1, isPcx1, readPcxSize, costs<2>, decodeOnly<decodePcx>},
-    {PictureKind::WebP, isWebP, readWebPSize, webpDecodeBytesPerPixel, decodeOnly<decodeWebP>, false,
+    {PictureKind::Icon, PixelFormat::IconImage, isIcon, readIconFileSize, costs<6> /* 5.2 */, decodeOnly<decodeIconFile>},
+    {PictureKind::Cursor, PixelFormat::IconImage, isCursor, readIconFileSize, costs<6>, decodeOnly<decodeIconFile>},
+    {PictureKind::Gif, PixelFormat::IndexedBlock, isGif, readGifSize, costs<2> /* 1.0 */, decodeOnly<decodeGif>},
+    {PictureKind::Pcx8, PixelFormat::IndexedBlock, isPcx8, readPcxSize, costs<2> /* 1.1 */, decodeOnly<decodePcx>},
+    {PictureKind::Pcx1, PixelFormat::OneBit, isPcx1, readPcxSize, costs<2>, decodeOnly<decodePcx>},
+    {PictureKind::WebP, PixelFormat::Bgra, isWebP, readWebPSize, webpDecodeBytesPerPixel, decodeOnly<decodeWebP>, false,
      decodeReducedWebP, hasReducedWebPDecode, webpExif, webpOrientation, webpProfile},
-    {PictureKind::Tiff, isTiff, readTiffSize, costs<9> /* 8.0 turned, 16 bits a sample */, decodeOnly<decodeTiff>,
+    {PictureKind::Tiff, PixelFormat::Bgra, isTiff, readTiffSize, costs<9> /* 8.0 turned, 16 bits a sample */, decodeOnly<decodeTiff>,
      false, nullptr, nullptr, tiffExif, tiffOrientation, tiffProfile},
 };
 
@@ -154,6 +154,13 @@ const PictureFormat* pictureFormatOf(ByteView first) {
         if (format.recognises(first)) return &format;
     }
     return nullptr;
+}
+
+PixelFormat pixelFormatOf(PictureKind kind) {
+    for (const PictureFormat& format : formats) {
+        if (format.kind == kind) return format.pixelFormat;
+    }
+    return PixelFormat::None;
 }
 
 PictureKind detectPictureKind(ByteView first) {

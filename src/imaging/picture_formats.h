@@ -19,6 +19,8 @@
 
 struct PictureFormat {
     PictureKind kind = PictureKind::None;
+    // How its decoded pixels lie.
+    PixelFormat pixelFormat = PixelFormat::None;
 
     // Whether the first bytes of a file (up to pictureSignatureLength, at
     // least 6) announce the kind.
@@ -55,3 +57,6 @@ struct PictureFormat {
 // The format whose signature the first bytes of a file carry; null when
 // none does, or when there are fewer than 6 bytes.
 const PictureFormat* pictureFormatOf(ByteView first);
+
+// How the decoded pixels of a kind lie.
+PixelFormat pixelFormatOf(PictureKind kind);

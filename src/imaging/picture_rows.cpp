@@ -133,19 +133,13 @@ private:
 std::unique_ptr<RowSource> pictureRows(const Picture& picture, std::uint32_t compositeBackground,
                                        std::uint32_t foreground, std::uint32_t background) {
     if (picture.pixels.empty()) return nullptr;
-    switch (picture.kind) {
-    case PictureKind::Jpeg:
-    case PictureKind::Bmp: return std::make_unique<BottomUpBgrRows>(picture);
-    case PictureKind::Png:
-    case PictureKind::WebP:
-    case PictureKind::Tiff:
-    case PictureKind::Heif: return std::make_unique<CompositedBgraRows>(picture, compositeBackground);
-    case PictureKind::Gif:
-    case PictureKind::Pcx8: return std::make_unique<IndexedRows>(picture);
-    case PictureKind::Pcx1: return std::make_unique<TwoColourRows>(picture, foreground, background);
-    case PictureKind::Icon:
-    case PictureKind::Cursor:
-    case PictureKind::None: break;
+    switch (picture.pixelFormat) {
+    case PixelFormat::BgrBottomUp: return std::make_unique<BottomUpBgrRows>(picture);
+    case PixelFormat::Bgra: return std::make_unique<CompositedBgraRows>(picture, compositeBackground);
+    case PixelFormat::IndexedBlock: return std::make_unique<IndexedRows>(picture);
+    case PixelFormat::OneBit: return std::make_unique<TwoColourRows>(picture, foreground, background);
+    case PixelFormat::IconImage:
+    case PixelFormat::None: break;
     }
     return nullptr;
 }

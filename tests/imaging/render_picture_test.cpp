@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "imaging/indexed_block.h"
+#include "imaging/picture_formats.h"
 #include "imaging/render_picture.h"
 
 namespace {
@@ -12,6 +13,7 @@ namespace {
 Picture pictureOf(PictureKind kind, std::int32_t width, std::int32_t height, const std::vector<std::uint8_t>& bytes) {
     Picture picture;
     picture.kind = kind;
+    picture.pixelFormat = pixelFormatOf(kind);
     picture.width = width;
     picture.height = height;
     picture.pixels = Bytes::copyOf({bytes.data(), bytes.size()});
@@ -25,6 +27,7 @@ Picture gifOf(std::int32_t screenWidth, std::int32_t screenHeight, std::int32_t 
     const auto imageHeight = static_cast<std::int32_t>(indexes.size()) / imageWidth;
     Picture picture;
     picture.kind = PictureKind::Gif;
+    picture.pixelFormat = PixelFormat::IndexedBlock;
     picture.width = screenWidth;
     picture.height = screenHeight;
     picture.pixels = indexed_block::create(

@@ -50,6 +50,7 @@ Picture logoPicture(std::int32_t edge) {
     const Raster square = logo(edge);
     Picture picture;
     picture.kind = PictureKind::Png;
+    picture.pixelFormat = PixelFormat::Bgra;
     picture.width = picture.height = edge;
     picture.pixels = Bytes::ofSize(std::size_t(edge) * edge * 4);
     for (std::int32_t y = 0; y < edge; ++y) {

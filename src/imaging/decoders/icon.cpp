@@ -313,6 +313,7 @@ std::optional<Picture> decodeIconFile(ByteView data) {
 
     Picture picture;
     picture.kind = *type == cursorType ? PictureKind::Cursor : PictureKind::Icon;
+    picture.pixelFormat = PixelFormat::IconImage;
     picture.width = icon->width;
     picture.height = icon->height;
     picture.icon = std::move(icon);
