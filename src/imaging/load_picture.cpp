@@ -27,12 +27,27 @@ const PictureFormat* formatOf(ByteView bytes) {
 // The one place a decoded picture is made: everything downstream (the
 // preview, the squares, the kept source) sees it upright and in sRGB. A
 // kind that converts its own colours as it decodes has done so already.
+// The orientation and the profile are the decode's own where it read them,
+// so that no file is opened by its library again for them.
+std::unique_ptr<Picture> finishPicture(const PictureFormat& format, std::optional<StoredPicture> stored,
+                                       ByteView data, DecodeOptions options) {
+    if (!stored) return nullptr;
+    Picture& picture = stored->picture;
+    if (options.toSrgb && !format.convertsOwnColours) {
+        const Bytes profile = stored->profile ? std::move(*stored->profile) : embeddedProfile(data);
+        convertPictureToSrgb(picture, profile.view());
+    }
+    if (options.upright) {
+        const Orientation orientation = stored->orientation ? *stored->orientation : storedOrientation(data);
+        if (!turnUpright(picture, orientation)) return nullptr;
+    }
+    return std::make_unique<Picture>(std::move(picture));
+}
+
 std::unique_ptr<Picture> finishPicture(const PictureFormat& format, std::optional<Picture> picture, ByteView data,
                                        DecodeOptions options) {
     if (!picture) return nullptr;
-    if (options.toSrgb && !format.convertsOwnColours) convertPictureToSrgb(*picture, embeddedProfile(data).view());
-    if (options.upright && !turnUpright(*picture, storedOrientation(data))) return nullptr;
-    return std::make_unique<Picture>(std::move(*picture));
+    return finishPicture(format, StoredPicture{std::move(*picture), std::nullopt, std::nullopt}, data, options);
 }
 
 std::unique_ptr<Picture> makePicture(const PictureFormat& format, ByteView data, DecodeOptions options) {

@@ -95,12 +95,27 @@ bool isPcx1(ByteView first) {
     return b[0] == 0x0A && b[1] == 3 && b[2] == 1 && b[3] == 1;
 }
 
-std::optional<Picture> decodeJpegAsStored(ByteView file, bool toSrgb) { return decodeJpeg(file, toSrgb); }
+std::optional<StoredPicture> storedAsIs(std::optional<Picture> picture) {
+    if (!picture) return std::nullopt;
+    return StoredPicture{std::move(*picture), std::nullopt, std::nullopt};
+}
+
+std::optional<StoredPicture> decodeJpegAsStored(ByteView file, bool toSrgb) {
+    return storedAsIs(decodeJpeg(file, toSrgb));
+}
 
 // The decoders of the kinds that convert no colours of their own.
 template <std::optional<Picture> (*decode)(ByteView)>
-std::optional<Picture> decodeOnly(ByteView file, bool) {
-    return decode(file);
+std::optional<StoredPicture> decodeOnly(ByteView file, bool) {
+    return storedAsIs(decode(file));
+}
+
+// libtiff opens the file once for the page and its tags alike.
+std::optional<StoredPicture> decodeTiffWithTags(ByteView file, bool) {
+    std::optional<TiffPage> page = decodeTiffPage(file);
+    if (!page) return std::nullopt;
+    Bytes profile = page->profile.size() <= maxProfileBytes ? std::move(page->profile) : Bytes();
+    return StoredPicture{std::move(page->picture), orientationFromTag(page->orientationTag), std::move(profile)};
 }
 
 Orientation jpegOrientation(ByteView file) { return readExifOrientation(jpegExif(file)); }
@@ -142,7 +157,7 @@ const PictureFormat formats[] = {
     {PictureKind::Pcx1, PixelFormat::OneBit, isPcx1, readPcxSize, costs<2>, decodeOnly<decodePcx>},
     {PictureKind::WebP, PixelFormat::Bgra, isWebP, readWebPSize, webpDecodeBytesPerPixel, decodeOnly<decodeWebP>, false,
      decodeReducedWebP, hasReducedWebPDecode, webpExif, webpOrientation, webpProfile},
-    {PictureKind::Tiff, PixelFormat::Bgra, isTiff, readTiffSize, costs<9> /* 8.0 turned, 16 bits a sample */, decodeOnly<decodeTiff>,
+    {PictureKind::Tiff, PixelFormat::Bgra, isTiff, readTiffSize, costs<9> /* 8.0 turned, 16 bits a sample */, decodeTiffWithTags,
      false, nullptr, nullptr, tiffExif, tiffOrientation, tiffProfile},
 };
 

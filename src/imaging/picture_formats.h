@@ -17,6 +17,15 @@
 #include "imaging/picture.h"
 #include "imaging/picture_size.h"
 
+// A picture as its file stores it and, where its decoder read them in the
+// same pass over the file, the file's orientation and ICC profile; the
+// format's metadata functions give them otherwise.
+struct StoredPicture {
+    Picture picture;
+    std::optional<Orientation> orientation;
+    std::optional<Bytes> profile;
+};
+
 struct PictureFormat {
     PictureKind kind = PictureKind::None;
     // How its decoded pixels lie.
@@ -38,7 +47,7 @@ struct PictureFormat {
     // colours to sRGB as it decodes (JPEG, in its rows, where its CMYK
     // samples are at hand) does so when toSrgb is set; the others are
     // converted after the decode.
-    std::optional<Picture> (*decode)(ByteView file, bool toSrgb) = nullptr;
+    std::optional<StoredPicture> (*decode)(ByteView file, bool toSrgb) = nullptr;
     bool convertsOwnColours = false;
 
     // A smaller decode for a first showing while the exact one goes on,

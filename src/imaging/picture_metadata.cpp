@@ -15,10 +15,6 @@
 
 namespace {
 
-// Real profiles stay well below this; CMYK ones with large tables reach a
-// few megabytes.
-constexpr std::size_t maxProfileBytes = std::size_t(16) << 20;
-
 // ------------------------------------------------------------------ JPEG
 
 constexpr std::uint8_t app1Marker = 0xE1;

@@ -8,6 +8,8 @@
 // their profile (their decode turns them itself); every other kind has
 // neither.
 
+#include <cstddef>
+
 #include "app/byte_view.h"
 #include "app/bytes.h"
 #include "imaging/orientation.h"
@@ -27,6 +29,10 @@ ByteView storedExif(ByteView file);
 // scan, and so every piece of its metadata that a walk of the whole file
 // would find.
 bool holdsJpegHeaders(ByteView start);
+
+// Real profiles stay well below this; CMYK ones with large tables reach a
+// few megabytes. A larger one is taken for none.
+inline constexpr std::size_t maxProfileBytes = std::size_t(16) << 20;
 
 // The ICC profile embedded in the file: a JPEG's APP2 "ICC_PROFILE"
 // segments joined in their numbered order, a PNG's iCCP chunk inflated, a

@@ -32,6 +32,14 @@ std::optional<Picture> decodeScaledWebP(ByteView data, const PictureRegion& regi
                                         std::int32_t height);
 // The first page of a TIFF or BigTIFF file.
 std::optional<Picture> decodeTiff(ByteView data);
+// The first page with its Orientation tag and its ICC profile, all read
+// from one opening of the file.
+struct TiffPage {
+    Picture picture;
+    std::uint32_t orientationTag = 1;
+    Bytes profile;
+};
+std::optional<TiffPage> decodeTiffPage(ByteView data);
 // The primary image of a HEIC or AVIF file, turned, mirrored and cropped
 // as the file says.
 std::optional<Picture> decodeHeif(ByteView data);

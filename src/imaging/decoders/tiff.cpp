@@ -273,41 +273,25 @@ bool readGreyTiles(TIFF* tiff, const DeepGrey& grey, std::uint32_t width, std::u
     return true;
 }
 
-}  // namespace
-
-std::optional<PictureSize> readTiffSize(ByteView data) {
-    MemoryFile file{data};
-    const Tiff tiff = openTiff(file);
-    if (!tiff) return std::nullopt;
-    return firstPageSize(tiff.get());
-}
-
-std::uint32_t tiffOrientationTag(ByteView data) {
-    MemoryFile file{data};
-    const Tiff tiff = openTiff(file);
+std::uint32_t orientationTagOf(TIFF* tiff) {
     std::uint16_t orientation = ORIENTATION_TOPLEFT;
-    if (tiff) TIFFGetField(tiff.get(), TIFFTAG_ORIENTATION, &orientation);
+    TIFFGetField(tiff, TIFFTAG_ORIENTATION, &orientation);
     return orientation;
 }
 
 // The tag's values belong to the library until the file is closed.
-Bytes tiffProfile(ByteView data) {
-    MemoryFile file{data};
-    const Tiff tiff = openTiff(file);
+Bytes profileOf(TIFF* tiff) {
     std::uint32_t size = 0;
     void* profile = nullptr;
-    if (!tiff || TIFFGetField(tiff.get(), TIFFTAG_ICCPROFILE, &size, &profile) != 1 || profile == nullptr) return {};
+    if (TIFFGetField(tiff, TIFFTAG_ICCPROFILE, &size, &profile) != 1 || profile == nullptr) return {};
     if (!memoryCanHold(size)) return {};
     Bytes copy = Bytes::tryOfSize(size);
     if (!copy.empty()) std::memcpy(copy.data(), profile, size);
     return copy;
 }
 
-std::optional<Picture> decodeTiff(ByteView data) {
-    MemoryFile file{data};
-    const Tiff tiff = openTiff(file);
-    if (!tiff) return std::nullopt;
-    const std::optional<PictureSize> size = firstPageSize(tiff.get());
+std::optional<Picture> decodeFirstPage(TIFF* tiff) {
+    const std::optional<PictureSize> size = firstPageSize(tiff);
     if (!size || !isAcceptedPictureSize(size->width, size->height)) return std::nullopt;
     const auto width = static_cast<std::uint32_t>(size->width);
     const auto height = static_cast<std::uint32_t>(size->height);
@@ -315,14 +299,14 @@ std::optional<Picture> decodeTiff(ByteView data) {
     std::optional<Picture> picture = newPicture(PictureKind::Tiff, width, height);
     if (!picture) return std::nullopt;
     Bytes& pixels = picture->pixels;
-    const std::optional<DeepGrey> grey = deepGreyOf(tiff.get());
-    const bool tiled = TIFFIsTiled(tiff.get()) != 0;
+    const std::optional<DeepGrey> grey = deepGreyOf(tiff);
+    const bool tiled = TIFFIsTiled(tiff) != 0;
     RgbaImage rgba;
     if (grey && !readByTheRgbaInterface(*grey, tiled)) {
-        const bool read = tiled ? readGreyTiles(tiff.get(), *grey, width, height, pixels)
-                                : readGreyRows(tiff.get(), *grey, width, height, pixels);
+        const bool read = tiled ? readGreyTiles(tiff, *grey, width, height, pixels)
+                                : readGreyRows(tiff, *grey, width, height, pixels);
         if (!read) return std::nullopt;
-    } else if (rgba.begin(tiff.get())) {
+    } else if (rgba.begin(tiff)) {
         // The pixels as stored: the orientation is turned where every
         // picture's is, or kept when asked.
         rgba.image().req_orientation = rgba.image().orientation;
@@ -335,4 +319,40 @@ std::optional<Picture> decodeTiff(ByteView data) {
     }
 
     return picture;
+}
+
+}  // namespace
+
+std::optional<PictureSize> readTiffSize(ByteView data) {
+    MemoryFile file{data};
+    const Tiff tiff = openTiff(file);
+    if (!tiff) return std::nullopt;
+    return firstPageSize(tiff.get());
+}
+
+std::uint32_t tiffOrientationTag(ByteView data) {
+    MemoryFile file{data};
+    const Tiff tiff = openTiff(file);
+    return tiff ? orientationTagOf(tiff.get()) : ORIENTATION_TOPLEFT;
+}
+
+Bytes tiffProfile(ByteView data) {
+    MemoryFile file{data};
+    const Tiff tiff = openTiff(file);
+    return tiff ? profileOf(tiff.get()) : Bytes();
+}
+
+std::optional<Picture> decodeTiff(ByteView data) {
+    MemoryFile file{data};
+    const Tiff tiff = openTiff(file);
+    return tiff ? decodeFirstPage(tiff.get()) : std::nullopt;
+}
+
+std::optional<TiffPage> decodeTiffPage(ByteView data) {
+    MemoryFile file{data};
+    const Tiff tiff = openTiff(file);
+    if (!tiff) return std::nullopt;
+    std::optional<Picture> picture = decodeFirstPage(tiff.get());
+    if (!picture) return std::nullopt;
+    return TiffPage{std::move(*picture), orientationTagOf(tiff.get()), profileOf(tiff.get())};
 }
