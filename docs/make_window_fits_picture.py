@@ -19,7 +19,7 @@ from PIL import Image, ImageDraw, ImageFont
 
 CAPTIONS = (
     "拉伸 (stretch)",
-    "裁剪 (crop), the square dragged to the left edge",
+    "裁剪 (crop), the square dragged to one side",
     "留白 (pad) on 模糊 (the picture blurred)",
     "The preview's menu (right-click)",
 )
