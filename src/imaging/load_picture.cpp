@@ -7,7 +7,7 @@
 #include "imaging/orientation.h"
 #include "imaging/picture.h"
 #include "imaging/picture_metadata.h"
-#include "imaging/reduced_size.h"
+#include "imaging/reduced_decode_geometry.h"
 #include "platform/files.h"
 
 namespace {
