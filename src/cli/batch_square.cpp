@@ -8,6 +8,7 @@
 #include "imaging/fitted_square.h"
 #include "cli/shrink_on_load.h"
 #include "cli/webp_shrink_on_load.h"
+#include "imaging/arriving_file_bytes.h"
 #include "imaging/bitmap_file.h"
 #include "imaging/clear_square.h"
 #include "imaging/encoders/icon_file.h"
@@ -112,7 +113,8 @@ std::optional<Raster> drawReduced(OpenedFile& file, const SquareLook& look, Memo
     if (!bytes) return std::nullopt;
     held.emplace(budget.reserve(*bytes + headers.size));
     if (file.whole) return drawShrunkSquare(headers, *plan, look);
-    std::optional<Raster> square = drawShrunkSquare(JpegInput(headers, *file.reader), *plan, look);
+    ArrivingFileBytes rest(*file.reader);
+    std::optional<Raster> square = drawShrunkSquare(JpegInput(headers, rest), *plan, look);
     if (file.reader->identity() != file.identity) return std::nullopt;
     return square;
 }

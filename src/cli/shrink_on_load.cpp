@@ -1,28 +1,15 @@
 #include "cli/shrink_on_load.h"
 
-#include <algorithm>
 #include <memory>
 #include <utility>
 
-#include "cli/reduced_span.h"
 #include "imaging/limits.h"
 #include "imaging/orientation.h"
 #include "imaging/picture.h"
 #include "imaging/picture_metadata.h"
+#include "imaging/reduced_decode_geometry.h"
 
 namespace {
-
-// libjpeg makes a side of n pixels n / denominator, rounded up.
-std::int64_t shrunkSide(std::int64_t side, int denominator) { return (side + denominator - 1) / denominator; }
-
-// Whether the region's edges fall between whole shrunk pixels, each the
-// mean of denominator x denominator pixels of the picture. A side that ends
-// inside such a block would come out a fraction of a pixel longer or
-// shorter, and the whole square would be drawn that much out of place.
-bool alignsWith(const PictureRegion& region, int denominator) {
-    return region.left % denominator == 0 && region.top % denominator == 0 && region.width % denominator == 0 &&
-           region.height % denominator == 0;
-}
 
 // The size of the pixels as stored, which the reduced decode draws as they
 // are: the announced size is the upright one. Nothing when the picture is
@@ -36,17 +23,6 @@ std::optional<PictureSize> storedSizeToShrink(ByteView data, PictureSize size, D
 }
 
 }  // namespace
-
-int jpegShrinkDenominator(std::int32_t width, std::int32_t height, std::int32_t edge, Fit fit, FocusPoint focus) {
-    const std::int64_t side = drawnSide(width, height, fit);
-    const PictureRegion region = regionDrawn(width, height, fit, focus);
-    for (const int denominator : {8, 4, 2}) {
-        if (jpegReducedSpan.spans(shrunkSide(side, denominator), edge) && alignsWith(region, denominator)) {
-            return denominator;
-        }
-    }
-    return 1;
-}
 
 std::optional<ShrinkPlan> planShrunkDecode(ByteView headers, const PictureSize& announced, const SquareLook& look) {
     // The automatic focus needs the whole picture to find its crop.

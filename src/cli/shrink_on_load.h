@@ -9,23 +9,8 @@
 #include "imaging/picture_size.h"
 #include "imaging/raster.h"
 
-// How much smaller than its own size a JPEG may be decoded for a square:
-// 1, 2, 4 or 8, the largest of libjpeg's reduced sizes that still leaves
-// the decoded picture at least 7/4 of the square on each axis the fit
-// draws from (jpegReducedSpan). The square's own area average then works
-// on block means of the full picture and loses only its last bits against
-// an exact decode. The axes
-// are the shorter side, which a crop squeezes onto the square; the longer
-// side, which padding fits; and both sides, which a stretch fills. The
-// part drawn (the whole picture, or the square of a crop) must
-// also start and end on whole blocks of that size, so that the reduced
-// picture covers it exactly; a smaller denominator is taken when not. (The
-// decoder itself takes 4 for 8 where a file's colour would smear at 8.)
-int jpegShrinkDenominator(std::int32_t width, std::int32_t height, std::int32_t edge, Fit fit,
-                          FocusPoint focus = {});
-
 // A reduced decode of a JPEG for its square: the picture's size as stored,
-// the part of it drawn, and the denominator.
+// the part of it drawn, and the denominator (jpegShrinkDenominator).
 struct ShrinkPlan {
     std::int32_t width = 0;
     std::int32_t height = 0;

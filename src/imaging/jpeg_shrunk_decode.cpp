@@ -5,6 +5,7 @@
 #include "imaging/decode_count.h"
 #include "imaging/decoders/jpeg_scanlines.h"
 #include "imaging/raster.h"
+#include "imaging/reduced_decode_geometry.h"
 
 namespace {
 
@@ -48,8 +49,8 @@ std::optional<PictureRegion> regionInStream(const JpegScanlines& stream, std::in
                                             const PictureRegion& region) {
     const int denominator = stream.shrinkDenominator();
     const PictureRegion wanted = shrunkRegion(region, denominator);
-    const bool asAnnounced = stream.width() == (width + denominator - 1) / denominator &&
-                             stream.height() == (height + denominator - 1) / denominator;
+    const bool asAnnounced = stream.width() == jpegReducedSide(width, denominator) &&
+                             stream.height() == jpegReducedSide(height, denominator);
     if (!asAnnounced || !fitsIn(wanted, stream.width(), stream.height())) return std::nullopt;
     return wanted;
 }

@@ -90,11 +90,11 @@ std::unique_ptr<Picture> decodePictureScaled(ByteView webp, const PictureRegion&
 // The picture in bytes decoded at a reduced size, for a first showing while
 // the exact decode goes on: a JPEG by libjpeg's reduced transforms and a
 // still WebP scaled by its library, each side still at least leastSide
-// (imaging/reduced_size.h); a HEIC or AVIF by the thumbnail it carries,
-// each side at least half of leastSide. Upright and sRGB as the options
-// say, as every decoded picture is; the sides are those of the reduced
-// picture. Null when the kind has no reduced decode, the picture is not
-// much larger than leastSide, or the decode fails.
+// (imaging/reduced_decode_geometry.h); a HEIC or AVIF by the thumbnail it
+// carries, each side at least half of leastSide. Upright and sRGB as the
+// options say, as every decoded picture is; the sides are those of the
+// reduced picture. Null when the kind has no reduced decode, the picture
+// is not much larger than leastSide, or the decode fails.
 std::unique_ptr<Picture> decodePictureReduced(ByteView bytes, std::int32_t leastSide, DecodeOptions options = {});
 // Whether decodePictureReduced has a reduced decode for bytes, from their
 // headers alone.

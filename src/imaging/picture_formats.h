@@ -50,9 +50,9 @@ struct PictureFormat {
     std::optional<StoredPicture> (*decode)(ByteView file, bool toSrgb) = nullptr;
     bool convertsOwnColours = false;
 
-    // A smaller decode for a first showing while the exact one goes on,
-    // with sides at least leastSide (reduced_size.h), or null where the
-    // kind has none; whether there is one, from the headers alone.
+    // A smaller decode for a first showing while the exact one goes on
+    // (reduced_decodes.h), or null where the kind has none; whether there
+    // is one, from the headers alone.
     std::optional<Picture> (*decodeReduced)(ByteView file, std::int32_t leastSide, bool toSrgb) = nullptr;
     bool (*hasReducedDecode)(ByteView file, std::int32_t leastSide) = nullptr;
 

@@ -3,7 +3,7 @@
 #include "imaging/decode_count.h"
 #include "imaging/decoders/decoders.h"
 #include "imaging/limits.h"
-#include "imaging/reduced_size.h"
+#include "imaging/reduced_decode_geometry.h"
 
 namespace {
 

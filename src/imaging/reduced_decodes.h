@@ -3,8 +3,9 @@
 // The reduced decodes of the kinds that have one, for a first showing of a
 // picture much larger than it is shown while its exact decode goes on: a
 // JPEG by libjpeg's reduced transforms and a still WebP scaled by its
-// library, each side still at least leastSide (reduced_size.h); a HEIC or
-// AVIF by the thumbnail it carries, each side at least half of leastSide.
+// library, each side still at least leastSide (reduced_decode_geometry.h);
+// a HEIC or AVIF by the thumbnail it carries, each side at least half of
+// leastSide.
 // Each is nothing where the picture is not much larger than leastSide;
 // each has its test from the headers alone.
 

@@ -1,4 +1,4 @@
-// The reduced size a JPEG is decoded at for a square.
+// A JPEG's square drawn from its reduced decode.
 
 #include "cli/shrink_on_load.h"
 
@@ -10,50 +10,6 @@
 #include "support/metadata_files.h"
 
 namespace {
-
-TEST(JpegShrinkDenominator, IsTheLargestThatLeavesSevenQuartersOfTheSquareOnTheSidesTheFitDraws) {
-    const struct {
-        std::int32_t width;
-        std::int32_t height;
-        std::int32_t edge;
-        Fit fit;
-        int denominator;
-    } cases[] = {
-        // A 12-megapixel photograph to 420: the shorter side decides a
-        // stretch and a crop, the longer one padding.
-        {4000, 3000, 420, Fit::Stretch, 4},
-        {4000, 3000, 420, Fit::Crop, 4},
-        {4000, 3000, 420, Fit::Pad, 4},
-        {3000, 4000, 420, Fit::Pad, 4},
-        {4000, 3000, 100, Fit::Stretch, 8},
-        {6000, 4000, 420, Fit::Pad, 8},
-        // Never below 7/4 of the square (735 for 420).
-        {2940, 2940, 420, Fit::Stretch, 4},
-        {2936, 2936, 420, Fit::Stretch, 2},
-        {1470, 1470, 420, Fit::Stretch, 2},
-        {1468, 1468, 420, Fit::Stretch, 1},
-        {800, 600, 420, Fit::Pad, 1},
-        {16, 16, 1, Fit::Crop, 8},
-        {1, 1, 1, Fit::Stretch, 1},
-        // A long strip: padding shrinks it by its length, the others not at all.
-        {6720, 96, 420, Fit::Pad, 8},
-        {6720, 96, 420, Fit::Stretch, 1},
-        {96, 6720, 420, Fit::Crop, 1},
-        // Sides, or a crop's offset, that end inside a block of the larger
-        // denominators take a smaller one, or none.
-        {4004, 3000, 100, Fit::Stretch, 4},
-        {6720, 100, 420, Fit::Pad, 4},
-        {4000, 3000, 200, Fit::Crop, 4},
-        {3000, 4004, 150, Fit::Crop, 2},
-        {3000, 4002, 150, Fit::Pad, 2},
-        {1679, 1679, 420, Fit::Stretch, 1},
-        {4001, 3001, 100, Fit::Pad, 1},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(jpegShrinkDenominator(c.width, c.height, c.edge, c.fit), c.denominator)
-            << c.width << " x " << c.height << " to " << c.edge << ", fit " << static_cast<int>(c.fit);
-    }
-}
 
 // A phone's portrait photo, stored on its side: turned upright it is left
 // to the exact decode; kept as stored it is reduced at its stored size,

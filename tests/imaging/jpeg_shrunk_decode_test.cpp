@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "imaging/arriving_bytes.h"
 #include "support/jpeg_png_files.h"
 
 namespace {
@@ -89,12 +90,12 @@ TEST(JpegShrunkDecode, RefusesDataThatIsNotTheAnnouncedJpeg) {
 
 namespace {
 
-// A file's bytes after its start, handed out as a file reader would; a
+// A file's bytes after its start, arriving as they would from the file; a
 // file that shrinks while it is read ends early, and a failing disk
 // reports an error after the bytes it gave.
-class ReaderOverBytes : public FileReader {
+class ArrivingOverBytes : public ArrivingBytes {
 public:
-    ReaderOverBytes(ByteView rest, bool failsAtEnd) : rest_(rest), failsAtEnd_(failsAtEnd) {}
+    ArrivingOverBytes(ByteView rest, bool failsAtEnd) : rest_(rest), failsAtEnd_(failsAtEnd) {}
 
     std::optional<std::size_t> read(std::uint8_t* into, std::size_t count) override {
         const std::size_t n = std::min(count, rest_.size - position_);
@@ -103,7 +104,6 @@ public:
         position_ += n;
         return n;
     }
-    std::optional<FileIdentity> identity() const override { return FileIdentity{}; }
 
 private:
     ByteView rest_;
@@ -151,7 +151,7 @@ TEST(JpegShrunkDecode, AFileReadInPiecesDecodesAsTheSameBytesInMemory) {
             const std::string context = std::string(c.name) + (progressive ? ", progressive" : "");
             const std::unique_ptr<JpegRowSource> inMemory =
                 decodeShrunkJpeg(ByteView{data.data, c.fileLength}, 200, 136, {32, 0, 136, 136}, 2);
-            ReaderOverBytes rest({data.data + c.startLength, c.fileLength - c.startLength}, c.failsAtEnd);
+            ArrivingOverBytes rest({data.data + c.startLength, c.fileLength - c.startLength}, c.failsAtEnd);
             const std::unique_ptr<JpegRowSource> fromFile =
                 decodeShrunkJpeg(JpegInput({data.data, c.startLength}, rest), 200, 136, {32, 0, 136, 136}, 2);
             ASSERT_TRUE(inMemory) << context;

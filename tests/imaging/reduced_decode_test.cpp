@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include "imaging/picture.h"
-#include "imaging/reduced_size.h"
 #include "support/heif_files.h"
 #include "support/jpeg_png_files.h"
 #include "support/metadata_files.h"
@@ -19,53 +18,6 @@ using jpeg_png_files::JpegDescription;
 using FileBytes = std::vector<std::uint8_t>;
 
 ByteView viewOf(const FileBytes& bytes) { return {bytes.data(), bytes.size()}; }
-
-TEST(ReducedSize, TheJpegDenominatorKeepsBothSidesAtLeastTheLeastSide) {
-    const struct {
-        std::int32_t width;
-        std::int32_t height;
-        std::int32_t leastSide;
-        std::optional<int> denominator;
-    } cases[] = {
-        {6000, 4000, 420, 8},            // 750 x 500
-        {4000, 6000, 420, 8},            // the same turned
-        {3000, 2000, 420, 4},            // 250 at 1/8 is too short
-        {3360, 3360, 420, 8},            // exactly 420 at 1/8
-        {3353, 3353, 420, 8},            // 420 with the library's rounding up
-        {3352, 3352, 420, 4},            // 419 at 1/8
-        {840, 5000, 420, 2},             // the shorter side decides
-        {839, 5000, 420, 2},             // 420 rounded up
-        {838, 5000, 420, std::nullopt},  // 419 even at 1/2
-        {420, 420, 420, std::nullopt},
-        {6000, 4000, 0, std::nullopt},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(jpegReductionFor(c.width, c.height, c.leastSide), c.denominator)
-            << c.width << " x " << c.height << " for " << c.leastSide;
-    }
-}
-
-TEST(ReducedSize, AFreelyScaledPictureHasItsShorterSideAtTheLeastSide) {
-    const struct {
-        std::int32_t width;
-        std::int32_t height;
-        std::optional<ReducedSize> size;
-    } cases[] = {
-        {6000, 4000, ReducedSize{630, 420}},
-        {4000, 6000, ReducedSize{420, 630}},
-        {840, 840, ReducedSize{420, 420}},
-        {1001, 840, ReducedSize{501, 420}},  // 500.5 to the nearest
-        {5000, 839, std::nullopt},           // less than twice: not worth a second decode
-        {100, 100, std::nullopt},
-    };
-    for (const auto& c : cases) {
-        const std::optional<ReducedSize> size = scaledReductionFor(c.width, c.height, 420);
-        ASSERT_EQ(size.has_value(), c.size.has_value()) << c.width << " x " << c.height;
-        if (!size) continue;
-        EXPECT_EQ(size->width, c.size->width) << c.width << " x " << c.height;
-        EXPECT_EQ(size->height, c.size->height) << c.width << " x " << c.height;
-    }
-}
 
 FileBytes largePng() {
     jpeg_png_files::PngDescription description;

@@ -6,38 +6,25 @@
 // far as its data goes, and so does a file that shrinks while it is read.
 // Files are bounded: at most maxPicturePixels, a limited number of scans,
 // and the library's picture-sized buffers must fit in memory together with
-// what the caller keeps.
+// what the caller keeps (jpeg_limits.h). The bytes come from a JpegSource,
+// the colours are chosen and converted as jpeg_colours.h says.
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
 
-#include "app/byte_view.h"
 #include "imaging/colour.h"
+#include "imaging/decoders/jpeg_input.h"
 #include "imaging/pixel_layout.h"
-#include "platform/files.h"
 
 struct JpegSession;
-
-// Where a decode's bytes come from: start, then, when there is one, the
-// rest of the file that start was read from, a piece at a time. The
-// metadata (the colour profile) is read from start, which must therefore
-// hold every marker before the first scan when more follows.
-struct JpegInput {
-    // A JPEG wholly in memory.
-    JpegInput(ByteView data) : start(data) {}
-    JpegInput(ByteView start, FileReader& rest) : start(start), rest(&rest) {}
-
-    ByteView start;
-    FileReader* rest = nullptr;
-};
 
 class JpegScanlines {
 public:
     static constexpr std::size_t bytesPerPixel = bgrBytesPerPixel;
 
-    // data (the input's bytes and reader) must outlive the stream. With
+    // The input (its start and the rest) must outlive the stream. With
     // toSrgb, colours are converted from the file's ICC profile to sRGB as
     // the rows come.
     explicit JpegScanlines(JpegInput input, bool toSrgb = true);
