@@ -566,6 +566,61 @@ TEST_F(HeifDecoder, TheProgramsDecodersHoldFramesToTheLimitInForce) {
     }
 }
 
+// libheif 1.15 converts a decoded picture to RGB before it applies the
+// item's turn and mirror, whatever the caller asks for; the program's HEVC
+// decoder does that step itself where it reproduces libheif's arithmetic
+// exactly, and leaves it to libheif elsewhere. Either way the pixels are
+// libheif's own, to the level: turned and mirrored, sides odd and even,
+// colours from the nclx box or, beside an ICC profile, from the stream
+// alone, full and limited range, three chroma formats, lossy qualities
+// from 30 to 90.
+TEST_F(HeifDecoder, TheDecodersOwnConversionToRgbGivesLibheifsPixels) {
+    using heif_files::Colours;
+    const FileBytes profile = metadata_files::rgbProfile(metadata_files::RgbSpace::DisplayP3);
+    const struct {
+        int width, height, orientation, quality, chroma;
+        std::optional<Colours> colours;
+        bool withProfile;
+        bool convertedByTheDecoder;
+    } cases[] = {
+        {96, 72, 1, 90, 420, std::nullopt, false, true},
+        {94, 70, 6, 90, 420, std::nullopt, false, true},
+        {70, 94, 5, 50, 420, Colours{1, true}, false, true},
+        {98, 66, 8, 70, 420, Colours{5, true}, false, true},
+        {66, 98, 2, 30, 420, Colours{2, true}, false, true},
+        {94, 70, 3, 90, 420, Colours{6, false}, false, true},
+        {96, 66, 7, 90, 420, Colours{1, false}, true, true},
+        {94, 70, 4, 80, 420, Colours{6, true}, true, true},
+        {94, 70, 6, 90, 422, Colours{6, true}, false, true},
+        {94, 70, 1, 90, 444, Colours{1, false}, false, true},
+        // BT.2020's matrix is left to libheif.
+        {94, 70, 6, 90, 420, Colours{9, true}, false, false},
+        // libheif writes a picture of odd sides as a grid of one larger
+        // tile, cropped; a grid is left to libheif.
+        {95, 71, 6, 90, 420, std::nullopt, false, false},
+    };
+    for (const auto& c : cases) {
+        HeifDescription description = describe(Codec::Hevc, webp_tiff_files::rgbaPattern(c.width, c.height, false), false);
+        description.orientation = c.orientation;
+        description.quality = c.quality;
+        description.chroma = c.chroma;
+        description.colours = c.colours;
+        if (c.withProfile) description.profile = profile;
+        const FileBytes file = heif_files::writeHeif(description);
+        const std::uint64_t convertedBefore = hevcPicturesConvertedToRgb();
+        const std::optional<Picture> picture = decodeHeif(viewOf(file));
+        const std::string name = std::to_string(c.width) + " x " + std::to_string(c.height) + ", orientation " +
+                                 std::to_string(c.orientation) + ", chroma " + std::to_string(c.chroma) +
+                                 (c.colours ? ", matrix " + std::to_string(c.colours->matrix) +
+                                                  (c.colours->fullRange ? " full" : " limited")
+                                            : "") +
+                                 (c.withProfile ? ", with a profile" : "");
+        ASSERT_TRUE(picture) << name;
+        EXPECT_EQ(hevcPicturesConvertedToRgb() - convertedBefore, c.convertedByTheDecoder ? 1u : 0u) << name;
+        EXPECT_EQ(pixelsOf(*picture), libheifBgra(file)) << name;
+    }
+}
+
 // The most red stands above green in any pixel.
 int reddest(const Picture& picture) {
     int most = 0;

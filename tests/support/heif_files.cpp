@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <stdexcept>
+#include <string>
 
 #include <libheif/heif.h>
 
@@ -163,6 +164,20 @@ Nclx identityMatrix() {
     return nclx;
 }
 
+Nclx nclxOf(const Colours& colours) {
+    Nclx nclx(heif_nclx_color_profile_alloc());
+    if (!nclx) throw std::runtime_error("nclx");
+    check(heif_nclx_color_profile_set_matrix_coefficients(nclx.get(), colours.matrix), "matrix");
+    nclx->full_range_flag = colours.fullRange ? 1 : 0;
+    return nclx;
+}
+
+Nclx nclxToWrite(const HeifDescription& description) {
+    if (description.lossless) return identityMatrix();
+    if (description.colours) return nclxOf(*description.colours);
+    return nullptr;
+}
+
 Encoder encoderFor(const HeifDescription& description) {
     heif_encoder* found = nullptr;
     check(heif_context_get_encoder_for_format(nullptr, formatOf(description.codec), &found), "encoder");
@@ -172,6 +187,10 @@ Encoder encoderFor(const HeifDescription& description) {
         check(heif_encoder_set_parameter_string(encoder.get(), "chroma", "444"), "chroma");
     } else {
         check(heif_encoder_set_lossy_quality(encoder.get(), description.quality), "quality");
+    }
+    if (description.codec == Codec::Hevc && description.chroma != 420) {
+        check(heif_encoder_set_parameter_string(encoder.get(), "chroma", std::to_string(description.chroma).c_str()),
+              "chroma");
     }
     return encoder;
 }
@@ -209,15 +228,15 @@ FileBytes writeHeif(const HeifDescription& description) {
                                                description.profile.size()),
               "profile");
     }
-    const Nclx identity = description.lossless ? identityMatrix() : nullptr;
-    if (identity) check(heif_image_set_nclx_color_profile(image.get(), identity.get()), "nclx");
+    const Nclx nclx = nclxToWrite(description);
+    if (nclx) check(heif_image_set_nclx_color_profile(image.get(), nclx.get()), "nclx");
 
     const Context context(heif_context_alloc());
     const Encoder encoder = encoderFor(description);
     const EncodingOptions options(heif_encoding_options_alloc());
     options->save_alpha_channel = description.withAlpha ? 1 : 0;
     options->image_orientation = static_cast<heif_orientation>(description.orientation);
-    options->output_nclx_profile = identity.get();
+    options->output_nclx_profile = nclx.get();
     heif_image_handle* encoded = nullptr;
     check(heif_context_encode_image(context.get(), image.get(), encoder.get(), options.get(), &encoded), "encode");
     const Handle handle(encoded);

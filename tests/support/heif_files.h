@@ -5,6 +5,7 @@
 // tests and the fuzz seeds.
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "support/webp_tiff_files.h"
@@ -15,6 +16,14 @@ using FileBytes = std::vector<std::uint8_t>;
 using webp_tiff_files::RgbaPixels;
 
 enum class Codec { Hevc, Av1 };
+
+// The colour description the pixels are converted to YCbCr by and written
+// with, in the nclx box (unless there is an ICC profile, which libheif
+// writes alone) and in the coded stream.
+struct Colours {
+    std::uint16_t matrix = 6;  // an nclx matrix code
+    bool fullRange = true;
+};
 
 struct HeifDescription {
     Codec codec = Codec::Hevc;
@@ -27,6 +36,10 @@ struct HeifDescription {
     // sample comes back as it was.
     bool lossless = false;
     int quality = 90;
+    // HEVC only: the chroma format, 420, 422 or 444.
+    int chroma = 420;
+    // libheif's BT.601, full range, where none is given.
+    std::optional<Colours> colours;
     // 8, 10 or 12 bits a sample, alpha's too. AV1 is written deep only in
     // 12 bits and lossy, in 4:2:0: libaom 3.6 fails on 10-bit frames and
     // stops on an assertion for deep 4:4:4.

@@ -5,9 +5,12 @@
 // decodes (heif_frame_limit.h). The primary image is
 // decoded with the file's transformations applied (rotation, mirror,
 // crop), as 8-bit blue, green, red and straight alpha, top row first: it
-// comes out upright, so no EXIF orientation is turned on top of it. The
-// library reads straight from the caller's bytes and reports every
-// failure as a status; nothing throws or jumps across this file.
+// comes out upright, so no EXIF orientation is turned on top of it. For
+// an item that is one HEVC image with no alpha, the program's decoder
+// makes the step from YCbCr to RGB itself, over the worker pool, where it
+// can match libheif's pixels exactly (heif_rgb_planes.h). The library
+// reads straight from the caller's bytes and reports every failure as a
+// status; nothing throws or jumps across this file.
 
 #include <algorithm>
 #include <cstddef>
@@ -26,6 +29,7 @@
 #include "imaging/decoders/heif_frame_region.h"
 #include "imaging/decoders/heif_items.h"
 #include "imaging/decoders/heif_limits.h"
+#include "imaging/decoders/heif_rgb_request.h"
 #include "imaging/decoders/hevc_decoder.h"
 #include "imaging/limits.h"
 #include "imaging/new_picture.h"
@@ -172,6 +176,25 @@ bool copyAsBgra(const heif_image* image, PictureRegion region, bool premultiplie
     return true;
 }
 
+// The colours of the item's nclx box, where it has one.
+std::optional<YcbcrColours> itemColoursOf(const heif_image_handle* handle) {
+    heif_color_profile_nclx* nclx = nullptr;
+    if (heif_image_handle_get_nclx_color_profile(handle, &nclx).code != heif_error_Ok || nclx == nullptr) {
+        return std::nullopt;
+    }
+    const YcbcrColours colours{static_cast<std::uint16_t>(nclx->matrix_coefficients), nclx->full_range_flag != 0};
+    heif_nclx_color_profile_free(nclx);
+    return colours;
+}
+
+// The HEVC decoder may convert the picture to RGB itself where the item is
+// one coded image with no alpha: the only picture decoded is then the
+// item's own.
+std::optional<HeifRgbRequest> rgbRequestFor(const heif_image_handle* handle, const HeifItem& item) {
+    if (item.type != "hvc1" || heif_image_handle_has_alpha_channel(handle) != 0) return std::nullopt;
+    return HeifRgbRequest{itemColoursOf(handle)};
+}
+
 // A decodable image of the file: the item's handle and its identifier.
 struct ImageItem {
     Handle handle;
@@ -189,6 +212,8 @@ std::optional<Picture> decodeImage(const ImageItem& image, const HeifItems& item
     if (!picture) return std::nullopt;
 
     const HeifFrameLimit frameLimit(canvas);
+    std::optional<HeifRgbRequestScope> rgbRequest;
+    if (const std::optional<HeifRgbRequest> request = rgbRequestFor(handle, item->second)) rgbRequest.emplace(*request);
     const Image decoded = decodeRgba(handle);
     if (!decoded) return std::nullopt;
     const std::optional<PictureRegion> region = pictureIn(decoded.get(), size, item->second);

@@ -22,12 +22,15 @@
 #include <new>
 #include <optional>
 #include <thread>
+#include <utility>
 
 #include <libde265/de265.h>
 #include <libheif/heif_plugin.h>
 
 #include "imaging/decoders/heif_frame_limit.h"
 #include "imaging/decoders/heif_plugin_support.h"
+#include "imaging/decoders/heif_rgb_planes.h"
+#include "imaging/decoders/heif_rgb_request.h"
 #include "imaging/decoders/hevc_parameters.h"
 
 namespace {
@@ -49,15 +52,17 @@ struct ContextFreer {
 using Context = std::unique_ptr<de265_decoder_context, ContextFreer>;
 
 // One image's decoder: libde265's context, which holds the pushed units,
-// and the frame bound in force where libheif made the decoder, on the
-// thread that asked for the picture.
+// and the frame bound and RGB request in force where libheif made the
+// decoder, on the thread that asked for the picture.
 struct Decoder {
     Context context;
     HeifFrameBound bound = HeifFrameBound::inForce();
+    std::optional<HeifRgbRequest> rgbRequest = HeifRgbRequest::inForce();
     bool strict = false;
 };
 
 std::atomic<std::uint64_t> framesBeyondTheirSps{0};
+std::atomic<std::uint64_t> picturesConvertedToRgb{0};
 
 // libde265 allocates a frame by the size its sequence parameter set gives
 // and gives its caller no say, so each SPS is read here before libde265
@@ -149,6 +154,70 @@ Image imageOf(const de265_image* picture) {
     return image;
 }
 
+// The chroma planes' halving across and down, by the picture's chroma
+// format; none for grey or an unknown format.
+std::optional<std::pair<int, int>> chromaShiftsOf(de265_chroma chroma) {
+    switch (chroma) {
+        case de265_chroma_420: return std::pair{1, 1};
+        case de265_chroma_422: return std::pair{1, 0};
+        case de265_chroma_444: return std::pair{0, 0};
+        case de265_chroma_mono: return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+PlaneView planeViewOf(const de265_image* picture, int plane) {
+    int stride = 0;
+    const std::uint8_t* rows = de265_get_image_plane(picture, plane, &stride);
+    return PlaneView{rows, de265_get_image_width(picture, plane), de265_get_image_height(picture, plane), stride};
+}
+
+PlaneTarget planeTargetOf(heif_image* image, heif_channel channel) {
+    int stride = 0;
+    std::uint8_t* rows = heif_image_get_plane(image, channel, &stride);
+    return PlaneTarget{rows, heif_image_get_width(image, channel), heif_image_get_height(image, channel), stride};
+}
+
+// The 8-bit YCbCr planes of the picture, where it has them.
+std::optional<YcbcrPlanes> eightBitPlanesOf(const de265_image* picture) {
+    const std::optional<std::pair<int, int>> shifts = chromaShiftsOf(de265_get_chroma_format(picture));
+    if (!shifts) return std::nullopt;
+    for (int plane = 0; plane < 3; ++plane) {
+        if (de265_get_bits_per_pixel(picture, plane) != 8) return std::nullopt;
+    }
+    return YcbcrPlanes{planeViewOf(picture, 0), planeViewOf(picture, 1), planeViewOf(picture, 2), shifts->first,
+                       shifts->second};
+}
+
+// The picture as 8-bit RGB planes, converted here as libheif would convert
+// it (heif_rgb_planes.h), where the decode asked for them and the picture
+// is one whose conversion is reproduced; otherwise null, and the picture
+// goes to libheif as it is. libheif converts by the item's nclx box where
+// it has one and else by the stream's description, as it carries it.
+Image rgbImageOf(const de265_image* picture, const std::optional<HeifRgbRequest>& request) {
+    if (!request) return nullptr;
+    const heif_plugin::ColourDescription stream = coloursOf(picture);
+    const YcbcrColours colours = request->itemColours.value_or(YcbcrColours{stream.matrix, stream.fullRange});
+    const std::optional<YcbcrPlanes> planes = eightBitPlanesOf(picture);
+    if (!planes || !convertsExactly(colours)) return nullptr;
+    heif_image* created = nullptr;
+    const int width = de265_get_image_width(picture, 0);
+    const int height = de265_get_image_height(picture, 0);
+    if (heif_image_create(width, height, heif_colorspace_RGB, heif_chroma_444, &created).code != heif_error_Ok) {
+        return nullptr;
+    }
+    Image image(created);
+    for (const heif_channel channel : {heif_channel_R, heif_channel_G, heif_channel_B}) {
+        if (heif_image_add_plane(image.get(), channel, width, height, 8).code != heif_error_Ok) return nullptr;
+    }
+    const RgbPlanes rgb{planeTargetOf(image.get(), heif_channel_R), planeTargetOf(image.get(), heif_channel_G),
+                        planeTargetOf(image.get(), heif_channel_B)};
+    if (!convertToRgbPlanes(*planes, colours, rgb)) return nullptr;
+    heif_plugin::describeColours(stream, image.get());
+    ++picturesConvertedToRgb;
+    return image;
+}
+
 // ------------------------------------------------------------ libheif's callbacks
 
 const char* pluginName() { return "libde265, held to the decode's frame limit"; }
@@ -205,7 +274,8 @@ heif_error decodeImage(void* decoder, heif_image** decoded) {
         ++framesBeyondTheirSps;
         return failure(heif_error_Decoder_plugin_error, "The HEVC frame is larger than its SPS said");
     }
-    Image image = imageOf(picture);
+    Image image = rgbImageOf(picture, state.rgbRequest);
+    if (!image) image = imageOf(picture);
     if (!image) return failure(heif_error_Decoder_plugin_error, "The HEVC picture cannot be handed on");
     *decoded = image.release();
     return success();
@@ -228,6 +298,8 @@ heif_decoder_plugin pluginOfCallbacks() {
 }  // namespace
 
 std::uint64_t hevcFramesBeyondTheirSps() { return framesBeyondTheirSps; }
+
+std::uint64_t hevcPicturesConvertedToRgb() { return picturesConvertedToRgb; }
 
 const heif_decoder_plugin& hevcDecoderPlugin() {
     static const heif_decoder_plugin plugin = pluginOfCallbacks();
