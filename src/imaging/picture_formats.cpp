@@ -110,6 +110,15 @@ std::optional<StoredPicture> decodeOnly(ByteView file, bool) {
     return storedAsIs(decode(file));
 }
 
+// libheif reads the boxes once for the picture and its profile alike; the
+// decode has turned the picture as the file says.
+std::optional<StoredPicture> decodeHeifWithProfile(ByteView file, bool) {
+    std::optional<HeifImage> image = decodeHeifImage(file);
+    if (!image) return std::nullopt;
+    Bytes profile = image->profile.size() <= maxProfileBytes ? std::move(image->profile) : Bytes();
+    return StoredPicture{std::move(image->picture), Orientation::AsStored, std::move(profile)};
+}
+
 // libtiff opens the file once for the page and its tags alike.
 std::optional<StoredPicture> decodeTiffWithTags(ByteView file, bool) {
     std::optional<TiffPage> page = decodeTiffPage(file);
@@ -138,27 +147,35 @@ std::uint32_t webpDecodeBytesPerPixel(ByteView file) { return isAnimatedWebP(fil
 // In the order of recognition: a HEIF file's first box size of 256 or 512
 // reads as an icon's or a cursor's type word, so it is tried before them.
 const PictureFormat formats[] = {
-    {PictureKind::Bmp, PixelFormat::BgrBottomUp, isBmp, readBmpSize, costs<4> /* 3.0 */, decodeOnly<decodeBmp>},
+    // kind, pixel format, signature, size, decode cost,
+    //   decode, converts its own colours, reduced decode, whether there is one, EXIF, orientation, profile
+    {PictureKind::Bmp, PixelFormat::BgrBottomUp, isBmp, readBmpSize, costs<4> /* 3.0 */,
+     decodeOnly<decodeBmp>},
     // Streamed rows hold 0.2 a pixel, a turned file 6.0, a turned
     // progressive CMYK file, the costliest, 11.4.
-    {PictureKind::Jpeg, PixelFormat::BgrBottomUp, isJpeg, readJpegSize, costs<12>, decodeJpegAsStored, true, decodeReducedJpeg,
-     hasReducedJpegDecode, jpegExif, jpegOrientation, jpegProfile},
-    {PictureKind::Png, PixelFormat::Bgra, isPng, readPngSize, costs<9> /* 8.0 turned, 4.1 upright */, decodeOnly<decodePng>, false,
-     nullptr, nullptr, pngExif, pngOrientation, pngProfile},
+    {PictureKind::Jpeg, PixelFormat::BgrBottomUp, isJpeg, readJpegSize, costs<12>,
+     decodeJpegAsStored, true, decodeReducedJpeg, hasReducedJpegDecode, jpegExif, jpegOrientation, jpegProfile},
+    {PictureKind::Png, PixelFormat::Bgra, isPng, readPngSize, costs<9> /* 8.0 turned, 4.1 upright */,
+     decodeOnly<decodePng>, false, nullptr, nullptr, pngExif, pngOrientation, pngProfile},
     // The decode applies the file's own rotation and mirror; an EXIF
     // orientation beside them describes the same turn and is not applied
     // again.
     {PictureKind::Heif, PixelFormat::Bgra, isHeif, readHeifSize, costs<13> /* 12.0 with alpha, 11.0 without */,
-     decodeOnly<decodeHeif>, false, decodeReducedHeif, hasHeifThumbnail, nullptr, nullptr, heifProfile},
-    {PictureKind::Icon, PixelFormat::IconImage, isIcon, readIconFileSize, costs<6> /* 5.2 */, decodeOnly<decodeIconFile>},
-    {PictureKind::Cursor, PixelFormat::IconImage, isCursor, readIconFileSize, costs<6>, decodeOnly<decodeIconFile>},
-    {PictureKind::Gif, PixelFormat::IndexedBlock, isGif, readGifSize, costs<2> /* 1.0 */, decodeOnly<decodeGif>},
-    {PictureKind::Pcx8, PixelFormat::IndexedBlock, isPcx8, readPcxSize, costs<2> /* 1.1 */, decodeOnly<decodePcx>},
-    {PictureKind::Pcx1, PixelFormat::OneBit, isPcx1, readPcxSize, costs<2>, decodeOnly<decodePcx>},
-    {PictureKind::WebP, PixelFormat::Bgra, isWebP, readWebPSize, webpDecodeBytesPerPixel, decodeOnly<decodeWebP>, false,
-     decodeReducedWebP, hasReducedWebPDecode, webpExif, webpOrientation, webpProfile},
-    {PictureKind::Tiff, PixelFormat::Bgra, isTiff, readTiffSize, costs<9> /* 8.0 turned, 16 bits a sample */, decodeTiffWithTags,
-     false, nullptr, nullptr, tiffExif, tiffOrientation, tiffProfile},
+     decodeHeifWithProfile, false, decodeReducedHeif, hasHeifThumbnail, nullptr, nullptr, heifProfile},
+    {PictureKind::Icon, PixelFormat::IconImage, isIcon, readIconFileSize, costs<6> /* 5.2 */,
+     decodeOnly<decodeIconFile>},
+    {PictureKind::Cursor, PixelFormat::IconImage, isCursor, readIconFileSize, costs<6>,
+     decodeOnly<decodeIconFile>},
+    {PictureKind::Gif, PixelFormat::IndexedBlock, isGif, readGifSize, costs<2> /* 1.0 */,
+     decodeOnly<decodeGif>},
+    {PictureKind::Pcx8, PixelFormat::IndexedBlock, isPcx8, readPcxSize, costs<2> /* 1.1 */,
+     decodeOnly<decodePcx>},
+    {PictureKind::Pcx1, PixelFormat::OneBit, isPcx1, readPcxSize, costs<2>,
+     decodeOnly<decodePcx>},
+    {PictureKind::WebP, PixelFormat::Bgra, isWebP, readWebPSize, webpDecodeBytesPerPixel,
+     decodeOnly<decodeWebP>, false, decodeReducedWebP, hasReducedWebPDecode, webpExif, webpOrientation, webpProfile},
+    {PictureKind::Tiff, PixelFormat::Bgra, isTiff, readTiffSize, costs<9> /* 8.0 turned, 16 bits a sample */,
+     decodeTiffWithTags, false, nullptr, nullptr, tiffExif, tiffOrientation, tiffProfile},
 };
 
 }  // namespace

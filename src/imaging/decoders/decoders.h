@@ -43,6 +43,13 @@ std::optional<TiffPage> decodeTiffPage(ByteView data);
 // The primary image of a HEIC or AVIF file, turned, mirrored and cropped
 // as the file says.
 std::optional<Picture> decodeHeif(ByteView data);
+// The primary image with the ICC profile of its colr box (heifProfile),
+// read from one opening of the file.
+struct HeifImage {
+    Picture picture;
+    Bytes profile;
+};
+std::optional<HeifImage> decodeHeifImage(ByteView data);
 // The primary image's smallest thumbnail whose sides are each at least half
 // of leastSide, decoded as decodeHeif decodes the primary image; nothing
 // when the file has none, or its primary image is not at least twice

@@ -259,10 +259,9 @@ std::optional<PictureSize> readHeifSize(ByteView data) {
 
 // Only a profile in the colr box counts: colours given as nclx numbers
 // alone are taken for sRGB and left as they are.
-Bytes heifProfile(ByteView data) {
-    const std::optional<PrimaryImage> primary = openPrimaryImage(data);
-    if (!primary) return {};
-    const heif_image_handle* handle = primary->handle.get();
+namespace {
+
+Bytes profileOf(const heif_image_handle* handle, ByteView data) {
     const heif_color_profile_type type = heif_image_handle_get_color_profile_type(handle);
     if (type != heif_color_profile_type_prof && type != heif_color_profile_type_rICC) return {};
     const std::size_t size = heif_image_handle_get_raw_color_profile_size(handle);
@@ -274,7 +273,14 @@ Bytes heifProfile(ByteView data) {
     return profile;
 }
 
-std::optional<Picture> decodeHeif(ByteView data) {
+}  // namespace
+
+Bytes heifProfile(ByteView data) {
+    const std::optional<PrimaryImage> primary = openPrimaryImage(data);
+    return primary ? profileOf(primary->handle.get(), data) : Bytes();
+}
+
+std::optional<HeifImage> decodeHeifImage(ByteView data) {
     const std::optional<HeifItems> items = readHeifItems(data);
     if (!items) return std::nullopt;
     const std::optional<PictureSize> canvas = largestHeifCanvas(*items);
@@ -283,7 +289,16 @@ std::optional<Picture> decodeHeif(ByteView data) {
     if (!primary) return std::nullopt;
     heif_item_id id = 0;
     if (heif_context_get_primary_image_ID(primary->context.get(), &id).code != heif_error_Ok) return std::nullopt;
-    return decodeImage(ImageItem{std::move(primary->handle), id}, *items, *canvas);
+    Bytes profile = profileOf(primary->handle.get(), data);
+    std::optional<Picture> picture = decodeImage(ImageItem{std::move(primary->handle), id}, *items, *canvas);
+    if (!picture) return std::nullopt;
+    return HeifImage{std::move(*picture), std::move(profile)};
+}
+
+std::optional<Picture> decodeHeif(ByteView data) {
+    std::optional<HeifImage> image = decodeHeifImage(data);
+    if (!image) return std::nullopt;
+    return std::move(image->picture);
 }
 
 bool hasHeifThumbnail(ByteView data, std::int32_t leastSide) {
