@@ -20,8 +20,8 @@
 
 #include "bench/bench_pictures.h"
 #include "cli/batch_options.h"
-#include "imaging/fitted_square.h"
-#include "imaging/picture_size.h"
+#include "imaging/draw/fitted_square.h"
+#include "imaging/formats/picture_size.h"
 #include "support/bmp_icon_files.h"
 #include "support/heif_files.h"
 #include "support/jpeg_png_files.h"

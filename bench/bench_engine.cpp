@@ -15,7 +15,7 @@
 #include "bench/bare_decoders.h"
 #include "bench/bench_pictures.h"
 #include "imaging/decoders/decoders.h"
-#include "imaging/stretch.h"
+#include "imaging/draw/stretch.h"
 #include "support/bmp_icon_files.h"
 #include "support/gif_pcx_files.h"
 #include "support/jpeg_png_files.h"

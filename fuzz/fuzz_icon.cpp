@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "imaging/decoders/decoders.h"
-#include "imaging/icon_drawing.h"
+#include "imaging/draw/icon_drawing.h"
 #include "imaging/raster.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -7,9 +7,9 @@
 #include <optional>
 
 #include "imaging/decoders/decoders.h"
-#include "imaging/jpeg_row_source.h"
-#include "imaging/jpeg_shrunk_decode.h"
-#include "imaging/picture_size.h"
+#include "imaging/rows/jpeg_row_source.h"
+#include "imaging/formats/jpeg_shrunk_decode.h"
+#include "imaging/formats/picture_size.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const ByteView bytes{data, size};

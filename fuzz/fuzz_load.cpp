@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "imaging/picture.h"
-#include "imaging/render_picture.h"
+#include "imaging/draw/render_picture.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const PictureHandle handle = loadPicture(ByteView{data, size});

@@ -8,7 +8,7 @@
 #include "actions/typed_size.h"
 #include "app/working_state.h"
 #include "convert/texts.h"
-#include "imaging/resize.h"
+#include "imaging/draw/resize.h"
 #include "window/description.h"
 #include "window/display.h"
 #include "window/drop_target.h"

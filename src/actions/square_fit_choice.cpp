@@ -5,7 +5,7 @@
 #include "actions/busy_work.h"
 #include "actions/shown_square.h"
 #include "app/working_state.h"
-#include "imaging/resize.h"
+#include "imaging/draw/resize.h"
 #include "window/description.h"
 #include "window/display.h"
 #include "window/picture_box.h"

@@ -5,7 +5,7 @@
 #include "cli/fit_options.h"
 #include "cli/gbk_conversion.h"
 #include "convert/numbers.h"
-#include "imaging/canvas.h"
+#include "imaging/draw/canvas.h"
 
 namespace {
 

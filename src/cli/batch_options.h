@@ -7,10 +7,10 @@
 
 #include "cli/batch_shard.h"
 #include "cli/save_options.h"
-#include "imaging/drawing_style.h"
+#include "imaging/draw/drawing_style.h"
 #include "imaging/encoders/square_encoding.h"
 #include "imaging/picture.h"
-#include "imaging/square_fit.h"
+#include "imaging/draw/square_fit.h"
 
 // What `squarepic-cli batch` was asked to do.
 

@@ -5,20 +5,20 @@
 #include <new>
 #include <optional>
 
-#include "imaging/fitted_square.h"
+#include "imaging/draw/fitted_square.h"
 #include "cli/shrink_on_load.h"
 #include "cli/webp_shrink_on_load.h"
-#include "imaging/arriving_file_bytes.h"
-#include "imaging/bitmap_file.h"
-#include "imaging/clear_square.h"
+#include "imaging/formats/arriving_file_bytes.h"
+#include "imaging/formats/bitmap_file.h"
+#include "imaging/draw/clear_square.h"
 #include "imaging/encoders/icon_file.h"
 #include "imaging/encoders/square_encoding.h"
-#include "imaging/kept_exif.h"
+#include "imaging/metadata/kept_exif.h"
 #include "imaging/limits.h"
 #include "imaging/picture.h"
-#include "imaging/picture_metadata.h"
-#include "imaging/picture_size.h"
-#include "imaging/saved_square.h"
+#include "imaging/metadata/picture_metadata.h"
+#include "imaging/formats/picture_size.h"
+#include "imaging/draw/saved_square.h"
 #include "platform/files.h"
 
 namespace fs = std::filesystem;

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "imaging/square_fit.h"
+#include "imaging/draw/square_fit.h"
 
 // The fit options that `square` and `batch` share:
 //   --fit stretch|crop|pad

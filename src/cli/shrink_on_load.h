@@ -4,9 +4,9 @@
 #include <optional>
 
 #include "app/byte_view.h"
-#include "imaging/fitted_square.h"
-#include "imaging/jpeg_shrunk_decode.h"
-#include "imaging/picture_size.h"
+#include "imaging/draw/fitted_square.h"
+#include "imaging/formats/jpeg_shrunk_decode.h"
+#include "imaging/formats/picture_size.h"
 #include "imaging/raster.h"
 
 // A reduced decode of a JPEG for its square: the picture's size as stored,

@@ -5,8 +5,8 @@
 #include "imaging/limits.h"
 #include "imaging/orientation.h"
 #include "imaging/picture.h"
-#include "imaging/picture_metadata.h"
-#include "imaging/reduced_decode_geometry.h"
+#include "imaging/metadata/picture_metadata.h"
+#include "imaging/formats/reduced_decode_geometry.h"
 
 std::optional<Raster> drawScaledWebPSquare(ByteView data, const SquareLook& look) {
     // The automatic focus needs the whole picture to find its crop.

@@ -4,8 +4,8 @@
 #include <optional>
 
 #include "app/byte_view.h"
-#include "imaging/fitted_square.h"
-#include "imaging/picture_size.h"
+#include "imaging/draw/fitted_square.h"
+#include "imaging/formats/picture_size.h"
 #include "imaging/raster.h"
 
 // The square of the WebP in data, the whole file, drawn from its scaled

@@ -8,7 +8,7 @@
 #include "app/bytes.h"
 #include "app/text.h"
 #include "imaging/icon_image.h"
-#include "imaging/picture_size.h"
+#include "imaging/formats/picture_size.h"
 
 // The kind of file a picture came from. The codes are fixed.
 enum class PictureKind : std::int32_t {
@@ -90,7 +90,7 @@ std::unique_ptr<Picture> decodePictureScaled(ByteView webp, const PictureRegion&
 // The picture in bytes decoded at a reduced size, for a first showing while
 // the exact decode goes on: a JPEG by libjpeg's reduced transforms and a
 // still WebP scaled by its library, each side still at least leastSide
-// (imaging/reduced_decode_geometry.h); a HEIC or AVIF by the thumbnail it
+// (imaging/formats/reduced_decode_geometry.h); a HEIC or AVIF by the thumbnail it
 // carries, each side at least half of leastSide. Upright and sRGB as the
 // options say, as every decoded picture is; the sides are those of the
 // reduced picture. Null when the kind has no reduced decode, the picture

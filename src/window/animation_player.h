@@ -14,7 +14,7 @@
 #include <thread>
 
 #include "imaging/raster.h"
-#include "imaging/stretch.h"
+#include "imaging/draw/stretch.h"
 
 // How long a frame stays that its file gives: a time of 0 stands for 50
 // milliseconds, as browsers take it, and no frame stays less than 10, the

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "app/fatal.h"
-#include "imaging/canvas.h"
+#include "imaging/draw/canvas.h"
 #include "window/display.h"
 #include "window/description.h"
 #include "window/drop_target.h"

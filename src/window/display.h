@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "imaging/drawing_style.h"
-#include "imaging/stretch.h"
+#include "imaging/draw/drawing_style.h"
+#include "imaging/draw/stretch.h"
 
 // What drawing needs to know of the display. A desktop host answers these;
 // without one the display is true colour and the button face light grey.

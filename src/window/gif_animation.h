@@ -10,7 +10,7 @@
 
 #include "app/bytes.h"
 #include "imaging/raster.h"
-#include "imaging/stretch.h"
+#include "imaging/draw/stretch.h"
 #include "window/animation_player.h"
 #include "window/gif_frames.h"
 

@@ -4,10 +4,10 @@
 #include <utility>
 
 #include "app/bytes.h"
-#include "imaging/clear_square.h"
-#include "imaging/fitted_square.h"
-#include "imaging/render_picture.h"
-#include "imaging/stretch.h"
+#include "imaging/draw/clear_square.h"
+#include "imaging/draw/fitted_square.h"
+#include "imaging/draw/render_picture.h"
+#include "imaging/draw/stretch.h"
 #include "window/display.h"
 #include "window/gif_animation.h"
 #include "window/webp_animation_frames.h"

@@ -13,10 +13,10 @@
 #include <optional>
 
 #include "app/byte_view.h"
-#include "imaging/pending_picture.h"
+#include "imaging/rows/pending_picture.h"
 #include "imaging/picture.h"
 #include "imaging/raster.h"
-#include "imaging/square_fit.h"
+#include "imaging/draw/square_fit.h"
 #include "window/animation_player.h"
 
 // Where a picture is drawn in the client area and at what size.

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <utility>
 
-#include "imaging/attention.h"
+#include "imaging/draw/attention.h"
 
 namespace {
 

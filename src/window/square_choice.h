@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <optional>
 
-#include "imaging/focus.h"
+#include "imaging/draw/focus.h"
 #include "imaging/raster.h"
-#include "imaging/square_fit.h"
+#include "imaging/draw/square_fit.h"
 
 // The grounds the menu offers a pad.
 enum class GroundChoice { White, Black, Clear, Blur };

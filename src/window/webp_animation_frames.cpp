@@ -1,9 +1,9 @@
 #include "window/webp_animation_frames.h"
 
 #include "imaging/limits.h"
-#include "imaging/new_picture.h"
-#include "imaging/picture_metadata.h"
-#include "imaging/picture_rows.h"
+#include "imaging/formats/new_picture.h"
+#include "imaging/metadata/picture_metadata.h"
+#include "imaging/rows/picture_rows.h"
 #include "imaging/pixel_layout.h"
 
 namespace {

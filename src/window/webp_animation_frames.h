@@ -15,11 +15,11 @@
 #include <vector>
 
 #include "app/bytes.h"
-#include "imaging/colour.h"
+#include "imaging/colour/colour.h"
 #include "imaging/decoders/webp_animation.h"
 #include "imaging/orientation.h"
 #include "imaging/picture.h"
-#include "imaging/stretch.h"
+#include "imaging/draw/stretch.h"
 #include "window/animation_player.h"
 
 class WebPAnimationFrames final : public AnimationFrames {

@@ -16,8 +16,8 @@
 #include "cli/shrink_on_load.h"
 #include "cli/webp_shrink_on_load.h"
 #include "detailed_pictures.h"
-#include "imaging/fitted_square.h"
-#include "imaging/picture_size.h"
+#include "imaging/draw/fitted_square.h"
+#include "imaging/formats/picture_size.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "cli/batch_options.h"
-#include "imaging/picture_size.h"
+#include "imaging/formats/picture_size.h"
 #include "support/jpeg_png_files.h"
 #include "support/metadata_files.h"
 

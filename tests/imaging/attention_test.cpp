@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "imaging/attention.h"
-#include "imaging/focus.h"
+#include "imaging/draw/attention.h"
+#include "imaging/draw/focus.h"
 
 namespace {
 

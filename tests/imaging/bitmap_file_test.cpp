@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "imaging/bitmap_file.h"
+#include "imaging/formats/bitmap_file.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "imaging/blurred_ground.h"
+#include "imaging/draw/blurred_ground.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include "imaging/colour.h"
-#include "imaging/jpeg_row_source.h"
+#include "imaging/colour/colour.h"
+#include "imaging/rows/jpeg_row_source.h"
 #include "imaging/picture.h"
-#include "imaging/press_profile.h"
+#include "imaging/colour/press_profile.h"
 #include "support/jpeg_png_files.h"
 #include "support/metadata_files.h"
 #include "support/webp_tiff_files.h"

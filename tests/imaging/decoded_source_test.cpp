@@ -15,8 +15,8 @@
 
 #include "app/blocks.h"
 #include "app/working_state.h"
-#include "imaging/decode_count.h"
-#include "imaging/resize.h"
+#include "imaging/formats/decode_count.h"
+#include "imaging/draw/resize.h"
 #include "platform/files.h"
 #include "support/bmp_icon_files.h"
 #include "support/gif_pcx_files.h"

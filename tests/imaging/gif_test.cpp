@@ -7,7 +7,7 @@
 
 #include "app/blocks.h"
 #include "imaging/decoders/decoders.h"
-#include "imaging/indexed_block.h"
+#include "imaging/formats/indexed_block.h"
 #include "support/gif_pcx_files.h"
 #include "support/picture_reading.h"
 

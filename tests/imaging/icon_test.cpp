@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "imaging/decoders/decoders.h"
-#include "imaging/icon_drawing.h"
+#include "imaging/draw/icon_drawing.h"
 #include "imaging/raster.h"
 #include "support/bmp_icon_files.h"
 #include "support/jpeg_png_files.h"

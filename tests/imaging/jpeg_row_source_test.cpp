@@ -3,12 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include "imaging/cropped_rows.h"
+#include "imaging/rows/cropped_rows.h"
 #include "imaging/decoders/decoders.h"
-#include "imaging/picture_rows.h"
-#include "imaging/stream_or_decode.h"
-#include "imaging/render_picture.h"
-#include "imaging/jpeg_row_source.h"
+#include "imaging/rows/picture_rows.h"
+#include "imaging/rows/stream_or_decode.h"
+#include "imaging/draw/render_picture.h"
+#include "imaging/rows/jpeg_row_source.h"
 #include "support/jpeg_png_files.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // A JPEG decoded at a reduced size, whole or in part.
 
-#include "imaging/jpeg_shrunk_decode.h"
+#include "imaging/formats/jpeg_shrunk_decode.h"
 
 #include <algorithm>
 #include <optional>
@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "imaging/arriving_bytes.h"
+#include "imaging/formats/arriving_bytes.h"
 #include "support/jpeg_png_files.h"
 
 namespace {

@@ -11,7 +11,7 @@
 
 #include "app/blocks.h"
 #include "imaging/decoders/decoders.h"
-#include "imaging/press_profile.h"
+#include "imaging/colour/press_profile.h"
 #include "support/jpeg_png_files.h"
 #include "support/metadata_files.h"
 

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "imaging/lines_behind.h"
+#include "imaging/rows/lines_behind.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "imaging/limits.h"
-#include "imaging/new_picture.h"
+#include "imaging/formats/new_picture.h"
 
 namespace {
 

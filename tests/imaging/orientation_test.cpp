@@ -10,10 +10,10 @@
 #include <gtest/gtest.h>
 
 #include "app/working_state.h"
-#include "imaging/exif.h"
+#include "imaging/metadata/exif.h"
 #include "imaging/picture.h"
-#include "imaging/picture_size.h"
-#include "imaging/resize.h"
+#include "imaging/formats/picture_size.h"
+#include "imaging/draw/resize.h"
 #include "support/jpeg_png_files.h"
 #include "support/metadata_files.h"
 #include "support/webp_tiff_files.h"

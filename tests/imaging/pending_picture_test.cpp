@@ -1,6 +1,6 @@
 // The exact decode of a picture on a thread of its own.
 
-#include "imaging/pending_picture.h"
+#include "imaging/rows/pending_picture.h"
 
 #include <atomic>
 #include <memory>

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "imaging/picture.h"
-#include "imaging/picture_size.h"
+#include "imaging/formats/picture_size.h"
 #include "support/bmp_icon_files.h"
 #include "support/gif_pcx_files.h"
 #include "support/jpeg_png_files.h"

@@ -1,4 +1,4 @@
-#include "imaging/press_profile.h"
+#include "imaging/colour/press_profile.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
 // The sizes and regions a picture is decoded at when it is much larger than
 // it is drawn: for a square, and for a first showing.
 
-#include "imaging/reduced_decode_geometry.h"
+#include "imaging/formats/reduced_decode_geometry.h"
 
 #include <optional>
 #include <string>

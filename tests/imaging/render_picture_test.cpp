@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "imaging/indexed_block.h"
-#include "imaging/picture_formats.h"
-#include "imaging/render_picture.h"
+#include "imaging/formats/indexed_block.h"
+#include "imaging/formats/picture_formats.h"
+#include "imaging/draw/render_picture.h"
 
 namespace {
 

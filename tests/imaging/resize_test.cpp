@@ -8,11 +8,11 @@
 #include <gtest/gtest.h>
 
 #include "app/working_state.h"
-#include "imaging/canvas.h"
-#include "imaging/drawing_style.h"
-#include "imaging/resize.h"
+#include "imaging/draw/canvas.h"
+#include "imaging/draw/drawing_style.h"
+#include "imaging/draw/resize.h"
 #include "imaging/picture.h"
-#include "imaging/render_picture.h"
+#include "imaging/draw/render_picture.h"
 #include "support/bmp_icon_files.h"
 #include "support/jpeg_png_files.h"
 #include "support/picture_reading.h"

@@ -10,15 +10,15 @@
 
 #include <gtest/gtest.h>
 
-#include "imaging/bitmap_file.h"
-#include "imaging/clear_square.h"
+#include "imaging/formats/bitmap_file.h"
+#include "imaging/draw/clear_square.h"
 #include "imaging/encoders/icon_file.h"
 #include "imaging/encoders/square_encoding.h"
-#include "imaging/exif_writer.h"
-#include "imaging/kept_exif.h"
+#include "imaging/metadata/exif_writer.h"
+#include "imaging/metadata/kept_exif.h"
 #include "imaging/picture.h"
-#include "imaging/picture_metadata.h"
-#include "imaging/saved_square.h"
+#include "imaging/metadata/picture_metadata.h"
+#include "imaging/draw/saved_square.h"
 
 namespace {
 

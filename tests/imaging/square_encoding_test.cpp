@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "imaging/bitmap_file.h"
+#include "imaging/formats/bitmap_file.h"
 #include "imaging/encoders/bitmap_rows.h"
 #include "imaging/encoders/square_encoding.h"
 #include "support/saved_files.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "imaging/square_fit.h"
+#include "imaging/draw/square_fit.h"
 
 namespace {
 

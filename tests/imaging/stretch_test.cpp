@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "imaging/stretch.h"
+#include "imaging/draw/stretch.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "imaging/decoders/decoders.h"
-#include "imaging/picture_size.h"
+#include "imaging/formats/picture_size.h"
 #include "support/webp_tiff_files.h"
 
 namespace {

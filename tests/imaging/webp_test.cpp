@@ -9,7 +9,7 @@
 #include <webp/decode.h>
 
 #include "imaging/decoders/decoders.h"
-#include "imaging/picture_size.h"
+#include "imaging/formats/picture_size.h"
 #include "support/webp_tiff_files.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "imaging/picture_size.h"
+#include "imaging/formats/picture_size.h"
 
 namespace heif_boxes {
 

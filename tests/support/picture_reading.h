@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "imaging/indexed_block.h"
+#include "imaging/formats/indexed_block.h"
 #include "imaging/picture.h"
 
 namespace picture_reading {

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "imaging/bitmap_file.h"
+#include "imaging/formats/bitmap_file.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 
 #include "imaging/decoders/decoders.h"
 #include "imaging/limits.h"
-#include "imaging/picture_rows.h"
+#include "imaging/rows/picture_rows.h"
 #include "support/call_counter.h"
 #include "support/metadata_files.h"
 #include "support/webp_tiff_files.h"

@@ -8,10 +8,10 @@
 #include <cstring>
 #include <optional>
 
-#include "imaging/byte_reader.h"
+#include "imaging/formats/byte_reader.h"
 #include "imaging/decoders/decoders.h"
 #include "imaging/limits.h"
-#include "imaging/new_picture.h"
+#include "imaging/formats/new_picture.h"
 #include "imaging/pixel_layout.h"
 
 namespace {

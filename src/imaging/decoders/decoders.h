@@ -5,7 +5,7 @@
 
 #include "app/byte_view.h"
 #include "imaging/picture.h"
-#include "imaging/picture_size.h"
+#include "imaging/formats/picture_size.h"
 
 // One decoder a format. Each reads only within data, refuses pictures
 // beyond maxPicturePixels before allocating, and yields nothing on any

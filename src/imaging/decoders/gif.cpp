@@ -3,12 +3,12 @@
 
 #include <algorithm>
 
-#include "imaging/byte_reader.h"
+#include "imaging/formats/byte_reader.h"
 #include "imaging/decoders/decoders.h"
 #include "imaging/decoders/gif_structure.h"
-#include "imaging/indexed_block.h"
+#include "imaging/formats/indexed_block.h"
 #include "imaging/limits.h"
-#include "imaging/new_picture.h"
+#include "imaging/formats/new_picture.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <optional>
 
 #include "app/byte_view.h"
-#include "imaging/byte_reader.h"
+#include "imaging/formats/byte_reader.h"
 #include "imaging/decoders/lzw.h"
 
 namespace gif {

@@ -32,7 +32,7 @@
 #include "imaging/decoders/heif_rgb_request.h"
 #include "imaging/decoders/hevc_decoder.h"
 #include "imaging/limits.h"
-#include "imaging/new_picture.h"
+#include "imaging/formats/new_picture.h"
 #include "imaging/pixel_layout.h"
 #include "platform/memory.h"
 

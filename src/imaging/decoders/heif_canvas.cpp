@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "imaging/byte_reader.h"
+#include "imaging/formats/byte_reader.h"
 #include "imaging/limits.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "imaging/decoders/heif_items.h"
-#include "imaging/picture_size.h"
+#include "imaging/formats/picture_size.h"
 
 // libheif 1.15 sizes a grid's or an overlay's canvas by its descriptor, and
 // does not hold it to the size in the image's header (its ispe property),

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "imaging/picture_size.h"
+#include "imaging/formats/picture_size.h"
 
 // The largest frame a codec may make while one HEIF file decodes. The
 // program's HEVC and AV1 decoders, the only ones libheif calls for the

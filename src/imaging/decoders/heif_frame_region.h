@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "imaging/decoders/heif_items.h"
-#include "imaging/picture_size.h"
+#include "imaging/formats/picture_size.h"
 
 // Where the picture lies in a frame libheif decoded and then turned and
 // mirrored whole. A coded frame may be larger than its picture by the

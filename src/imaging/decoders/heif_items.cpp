@@ -3,7 +3,7 @@
 #include <cstring>
 #include <set>
 
-#include "imaging/byte_reader.h"
+#include "imaging/formats/byte_reader.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/byte_view.h"
-#include "imaging/picture_size.h"
+#include "imaging/formats/picture_size.h"
 
 // The items of a HEIF file as its meta box describes them, read with
 // bounds checks and no codec: what the decoder needs to know what libheif

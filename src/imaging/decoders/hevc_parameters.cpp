@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "imaging/bit_reader.h"
+#include "imaging/formats/bit_reader.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "app/byte_view.h"
-#include "imaging/picture_size.h"
+#include "imaging/formats/picture_size.h"
 
 // The frame size an HEVC stream declares in a sequence parameter set, read
 // from the very NAL unit a decoder is about to be given: libde265 allocates

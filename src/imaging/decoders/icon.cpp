@@ -10,7 +10,7 @@
 #include <new>
 #include <optional>
 
-#include "imaging/byte_reader.h"
+#include "imaging/formats/byte_reader.h"
 #include "imaging/decoders/decoders.h"
 #include "imaging/icon_image.h"
 #include "imaging/limits.h"

@@ -8,8 +8,8 @@
 
 #include "imaging/decoders/decoders.h"
 #include "imaging/decoders/jpeg_scanlines.h"
-#include "imaging/lines_behind.h"
-#include "imaging/new_picture.h"
+#include "imaging/rows/lines_behind.h"
+#include "imaging/formats/new_picture.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "imaging/decoders/jpeg_colours.h"
 
-#include "imaging/picture_metadata.h"
+#include "imaging/metadata/picture_metadata.h"
 #include "imaging/pixel_layout.h"
-#include "imaging/press_profile.h"
+#include "imaging/colour/press_profile.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <jpeglib.h>
 
 #include "app/byte_view.h"
-#include "imaging/colour.h"
+#include "imaging/colour/colour.h"
 
 // The colours a JPEG decode hands out, and their conversion to sRGB.
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/byte_view.h"
-#include "imaging/arriving_bytes.h"
+#include "imaging/formats/arriving_bytes.h"
 
 // Where a JPEG decode's bytes come from: start, then, when there is one,
 // the rest of the file that start was read from, a piece at a time. The

@@ -14,7 +14,7 @@
 #include <memory>
 #include <optional>
 
-#include "imaging/colour.h"
+#include "imaging/colour/colour.h"
 #include "imaging/decoders/jpeg_input.h"
 #include "imaging/pixel_layout.h"
 

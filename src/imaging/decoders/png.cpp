@@ -10,9 +10,9 @@
 
 #include <png.h>
 
-#include "imaging/byte_reader.h"
+#include "imaging/formats/byte_reader.h"
 #include "imaging/decoders/decoders.h"
-#include "imaging/new_picture.h"
+#include "imaging/formats/new_picture.h"
 
 namespace {
 

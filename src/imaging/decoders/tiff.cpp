@@ -20,7 +20,7 @@
 
 #include "imaging/decoders/decoders.h"
 #include "imaging/limits.h"
-#include "imaging/new_picture.h"
+#include "imaging/formats/new_picture.h"
 #include "imaging/pixel_layout.h"
 #include "platform/memory.h"
 

@@ -15,7 +15,7 @@
 
 #include "imaging/decoders/decoders.h"
 #include "imaging/decoders/webp_animation.h"
-#include "imaging/new_picture.h"
+#include "imaging/formats/new_picture.h"
 #include "imaging/pixel_layout.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "imaging/encoders/bitmap_rows.h"
 
-#include "imaging/byte_reader.h"
+#include "imaging/formats/byte_reader.h"
 #include "imaging/limits.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "imaging/encoders/encoders.h"
-#include "imaging/little_endian.h"
+#include "imaging/formats/little_endian.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <zlib.h>
 
-#include "imaging/byte_reader.h"
+#include "imaging/formats/byte_reader.h"
 #include "imaging/limits.h"
 
 namespace {

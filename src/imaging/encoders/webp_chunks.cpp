@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "imaging/byte_reader.h"
+#include "imaging/formats/byte_reader.h"
 #include "imaging/limits.h"
-#include "imaging/little_endian.h"
+#include "imaging/formats/little_endian.h"
 
 namespace {
 

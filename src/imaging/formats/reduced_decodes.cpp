@@ -1,0 +1,66 @@
+#include "imaging/formats/reduced_decodes.h"
+
+#include "imaging/formats/decode_count.h"
+#include "imaging/decoders/decoders.h"
+#include "imaging/limits.h"
+#include "imaging/formats/reduced_decode_geometry.h"
+
+namespace {
+
+std::optional<int> jpegReduction(ByteView data, std::int32_t leastSide) {
+    const std::optional<PictureSize> stored = readJpegSize(data);
+    if (!stored) return std::nullopt;
+    return jpegReductionFor(static_cast<std::int32_t>(stored->width), static_cast<std::int32_t>(stored->height),
+                            leastSide);
+}
+
+// The stored size of a still WebP and the size it is scaled to.
+struct WebPReduction {
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    ReducedSize scaled;
+};
+
+std::optional<WebPReduction> webpReduction(ByteView data, std::int32_t leastSide) {
+    if (isAnimatedWebP(data)) return std::nullopt;
+    const std::optional<PictureSize> stored = readWebPSize(data);
+    if (!stored || !isAcceptedPictureSize(stored->width, stored->height)) return std::nullopt;
+    const auto width = static_cast<std::int32_t>(stored->width);
+    const auto height = static_cast<std::int32_t>(stored->height);
+    const std::optional<ReducedSize> scaled = scaledReductionFor(width, height, leastSide);
+    if (!scaled) return std::nullopt;
+    return WebPReduction{width, height, *scaled};
+}
+
+}  // namespace
+
+std::optional<Picture> decodeReducedJpeg(ByteView data, std::int32_t leastSide, bool toSrgb) {
+    const std::optional<int> denominator = jpegReduction(data, leastSide);
+    if (!denominator) return std::nullopt;
+    countDecodeBegun();
+    return decodeJpeg(data, toSrgb, *denominator);
+}
+
+bool hasReducedJpegDecode(ByteView data, std::int32_t leastSide) {
+    return jpegReduction(data, leastSide).has_value();
+}
+
+// The library scales straight from the stored samples; the colours are
+// converted after, as for the exact decode.
+std::optional<Picture> decodeReducedWebP(ByteView data, std::int32_t leastSide, bool) {
+    const std::optional<WebPReduction> reduction = webpReduction(data, leastSide);
+    if (!reduction) return std::nullopt;
+    countDecodeBegun();
+    return decodeScaledWebP(data, PictureRegion{0, 0, reduction->width, reduction->height},
+                            reduction->scaled.width, reduction->scaled.height);
+}
+
+bool hasReducedWebPDecode(ByteView data, std::int32_t leastSide) {
+    return webpReduction(data, leastSide).has_value();
+}
+
+std::optional<Picture> decodeReducedHeif(ByteView data, std::int32_t leastSide, bool) {
+    if (!hasHeifThumbnail(data, leastSide)) return std::nullopt;
+    countDecodeBegun();
+    return decodeHeifThumbnail(data, leastSide);
+}
