@@ -85,8 +85,10 @@ std::vector<std::uint8_t> landscapeBitmap() {
             if (dx * dx + dy * dy <= 28 * 28) {
                 colour = sun;
             } else if (y < 180) {
-                colour = static_cast<std::uint32_t>(70 + y * 2 / 3) << 16 | static_cast<std::uint32_t>(130 + y / 2) << 8 |
-                         static_cast<std::uint32_t>(220 + y / 6);
+                const auto skyRed = static_cast<std::uint32_t>(70 + y * 2 / 3);
+                const auto skyGreen = static_cast<std::uint32_t>(130 + y / 2);
+                const auto skyBlue = static_cast<std::uint32_t>(220 + y / 6);
+                colour = skyRed << 16 | skyGreen << 8 | skyBlue;
             } else {
                 colour = static_cast<std::uint32_t>(150 - (y - 180) / 3) << 16 | 110u << 8 | 60u;
             }
@@ -105,7 +107,8 @@ std::vector<std::uint8_t> markedBitmap() {
     description.height = pictureHeight;
     for (int y = 0; y < pictureHeight; ++y) {
         for (int x = 0; x < pictureWidth; ++x) {
-            const bool inMark = std::abs(2 * x + 1 - pictureWidth) < markSide && std::abs(2 * y + 1 - pictureHeight) < markSide;
+            const bool inMark =
+                std::abs(2 * x + 1 - pictureWidth) < markSide && std::abs(2 * y + 1 - pictureHeight) < markSide;
             description.pixels.push_back(inMark ? 0xFF000000 : 0xFFFFFFFF);
         }
     }
@@ -133,24 +136,26 @@ DarkRun darkRunOf(HWND preview) {
     return run;
 }
 
+// What a search of the top-level windows looks for, and what it found.
+struct TooltipSearch {
+    HWND owner;
+    HWND found;
+};
+
+// Stops the search at a tooltip window of the owner's.
+BOOL CALLBACK stopAtOwnedTooltip(HWND window, LPARAM parameter) {
+    auto* search = reinterpret_cast<TooltipSearch*>(parameter);
+    wchar_t className[64] = {};
+    ::GetClassNameW(window, className, static_cast<int>(std::size(className)));
+    if (std::wstring_view(className) != TOOLTIPS_CLASSW || ::GetWindow(window, GW_OWNER) != search->owner) return TRUE;
+    search->found = window;
+    return FALSE;
+}
+
 // The program's tooltip window whose owner is the main window.
 HWND tooltipOf(HWND mainWindow) {
-    struct Search {
-        HWND owner;
-        HWND found;
-    } search{mainWindow, nullptr};
-    ::EnumWindows(
-        [](HWND window, LPARAM parameter) -> BOOL {
-            auto* wanted = reinterpret_cast<Search*>(parameter);
-            wchar_t className[64] = {};
-            ::GetClassNameW(window, className, static_cast<int>(std::size(className)));
-            if (std::wstring_view(className) != TOOLTIPS_CLASSW || ::GetWindow(window, GW_OWNER) != wanted->owner) {
-                return TRUE;
-            }
-            wanted->found = window;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&search));
+    TooltipSearch search{mainWindow, nullptr};
+    ::EnumWindows(stopAtOwnedTooltip, reinterpret_cast<LPARAM>(&search));
     return search.found;
 }
 
@@ -307,7 +312,8 @@ TEST_F(WindowFitMenu, EachFitShowsAsChosenAndAPadOnTheBlurredGroundFillsItsBands
 TEST_F(WindowFitMenu, ThePreviewsTooltipNamesItsMenu) {
     HWND tooltip = nullptr;
     ASSERT_TRUE(waitUntil([&] { return (tooltip = tooltipOf(program.main())) != nullptr; }));
-    EXPECT_EQ(tooltipText(program.process(), tooltip, program.main(), controls().preview), L"右键：拉伸、裁剪或留白");
+    EXPECT_EQ(tooltipText(program.process(), tooltip, program.main(), controls().preview),
+              L"右键：拉伸、裁剪或留白");
 }
 
 }  // namespace
