@@ -242,12 +242,14 @@ TEST_F(WindowFitMenu, CropChosenFromTheMenuIsDraggedAndSavedAsShown) {
     const std::vector<std::uint8_t> file = folder.read(L"cropped.bmp");
     ASSERT_EQ(picture_reading::field32(file.data(), 18), savedEdge);
     // Away from where the halves meet, each saved pixel of the middle row
-    // is the one the preview shows.
+    // is the one the preview shows, once the preview is painted again where
+    // the dialog was.
     for (int x = 0; x < savedEdge; x += 11) {
         const bool nearTheMeeting = x > 125 && x < 155;
         if (nearTheMeeting) continue;
-        SCOPED_TRACE(x);
-        EXPECT_EQ(picture_reading::bitmapPixel(file.data(), x, previewMiddle), previewColour(x, previewMiddle));
+        const std::uint32_t saved = picture_reading::bitmapPixel(file.data(), x, previewMiddle);
+        EXPECT_TRUE(previewShows(saved, x, previewMiddle))
+            << x << ": saved " << saved << ", shown " << previewColour(x, previewMiddle);
     }
 }
 
