@@ -44,17 +44,35 @@ FileBytes heicOf(std::int32_t width, std::int32_t height, int thumbnailSide, int
     return heif_files::writeHeif(description);
 }
 
+// A file and the size of its reduced decode.
+struct ReducedCase {
+    const char* name;
+    FileBytes file;
+    std::int32_t width;  // 0: no reduced decode
+    std::int32_t height;
+};
+
+// The reduced decode comes at the case's size, and is told of from the
+// headers alone, or comes not at all.
+void expectReducedDecode(const ReducedCase& c, std::int32_t leastSide) {
+    SCOPED_TRACE(c.name);
+    const std::unique_ptr<Picture> reduced = decodePictureReduced(viewOf(c.file), leastSide);
+    EXPECT_EQ(hasReducedDecode(viewOf(c.file), leastSide), c.width != 0);
+    if (c.width == 0) {
+        EXPECT_EQ(reduced, nullptr);
+        return;
+    }
+    ASSERT_NE(reduced, nullptr);
+    EXPECT_EQ(reduced->width, c.width);
+    EXPECT_EQ(reduced->height, c.height);
+}
+
 // The reduced decode of each kind that has one, made upright as every
 // decoded picture is; and no reduced decode where it would not pay.
 TEST(ReducedDecode, ComesAtTheReducedSizeUprightOrNotAtAll) {
     const FileBytes portrait =
         metadata_files::withJpegExif(jpegOf(1700, 900), metadata_files::exifWithOrientation(6, false));
-    const struct {
-        const char* name;
-        FileBytes file;
-        std::int32_t width;  // 0: no reduced decode
-        std::int32_t height;
-    } cases[] = {
+    const ReducedCase cases[] = {
         {"JPEG at 1/2", jpegOf(1700, 900), 850, 450},
         {"JPEG at 1/4", jpegOf(1700, 1700), 425, 425},
         {"JPEG turned a quarter by its EXIF", portrait, 450, 850},
@@ -63,17 +81,7 @@ TEST(ReducedDecode, ComesAtTheReducedSizeUprightOrNotAtAll) {
         {"WebP too small", webp_tiff_files::writeLossyWebP(webp_tiff_files::rgbaPattern(900, 800, false), 80), 0, 0},
         {"PNG, which has no reduced decode", largePng(), 0, 0},
     };
-    for (const auto& c : cases) {
-        const std::unique_ptr<Picture> reduced = decodePictureReduced(viewOf(c.file), 420);
-        EXPECT_EQ(hasReducedDecode(viewOf(c.file), 420), c.width != 0) << c.name;
-        if (c.width == 0) {
-            EXPECT_EQ(reduced, nullptr) << c.name;
-            continue;
-        }
-        ASSERT_NE(reduced, nullptr) << c.name;
-        EXPECT_EQ(reduced->width, c.width) << c.name;
-        EXPECT_EQ(reduced->height, c.height) << c.name;
-    }
+    for (const ReducedCase& c : cases) expectReducedDecode(c, 420);
 }
 
 // A HEIC or AVIF is shown first from the smallest thumbnail it carries of
@@ -82,29 +90,14 @@ TEST(ReducedDecode, ComesAtTheReducedSizeUprightOrNotAtAll) {
 TEST(ReducedDecode, AHeicComesByItsThumbnail) {
     if (!heif_files::canWrite(heif_files::Codec::Hevc)) GTEST_SKIP() << "no HEVC encoder here";
     constexpr std::int32_t leastSide = 100;
-    const struct {
-        const char* name;
-        FileBytes file;
-        std::int32_t width;  // 0: no reduced decode
-        std::int32_t height;
-    } cases[] = {
+    const ReducedCase cases[] = {
         {"by its thumbnail", heicOf(224, 210, 64), 64, 60},
         {"turned a quarter, its thumbnail with it", heicOf(224, 210, 64, 6), 60, 64},
         {"whose thumbnail is under half the least side", heicOf(224, 210, 48), 0, 0},
         {"too small for a thumbnail to pay", heicOf(224, 190, 64), 0, 0},
         {"without a thumbnail", heicOf(224, 210, 0), 0, 0},
     };
-    for (const auto& c : cases) {
-        const std::unique_ptr<Picture> reduced = decodePictureReduced(viewOf(c.file), leastSide);
-        EXPECT_EQ(hasReducedDecode(viewOf(c.file), leastSide), c.width != 0) << c.name;
-        if (c.width == 0) {
-            EXPECT_EQ(reduced, nullptr) << c.name;
-            continue;
-        }
-        ASSERT_NE(reduced, nullptr) << c.name;
-        EXPECT_EQ(reduced->width, c.width) << c.name;
-        EXPECT_EQ(reduced->height, c.height) << c.name;
-    }
+    for (const ReducedCase& c : cases) expectReducedDecode(c, leastSide);
 }
 
 // Each pixel of a reduced JPEG is the mean of the block it stands for, in
