@@ -52,8 +52,11 @@ void startDrag(HWND window, LPARAM lParam) {
     dragFrom = pointOf(lParam);
 }
 
-void continueDrag(HWND window, LPARAM lParam) {
-    if (::GetCapture() != window) return;
+// The picture moves only while the left button is held: a move without it
+// (the pointer set elsewhere, or a release the window never saw) drags
+// nothing.
+void continueDrag(HWND window, WPARAM wParam, LPARAM lParam) {
+    if (::GetCapture() != window || (wParam & MK_LBUTTON) == 0) return;
     const POINT at = pointOf(lParam);
     const int dx = at.x - dragFrom.x;
     const int dy = at.y - dragFrom.y;
@@ -92,7 +95,7 @@ LRESULT CALLBACK previewProcedure(HWND window, UINT message, WPARAM wParam, LPAR
     case WM_PAINT: paintPreview(window); return 0;
     case WM_ERASEBKGND: return 1;
     case WM_LBUTTONDOWN: startDrag(window, lParam); return 0;
-    case WM_MOUSEMOVE: continueDrag(window, lParam); return 0;
+    case WM_MOUSEMOVE: continueDrag(window, wParam, lParam); return 0;
     case WM_LBUTTONUP:
         if (::GetCapture() == window) ::ReleaseCapture();
         return 0;
