@@ -27,6 +27,7 @@
 #include "actions/actions.h"
 #include "bench/bare_decoders.h"
 #include "bench/bench_pictures.h"
+#include "support/heif_boxes.h"
 #include "support/heif_files.h"
 #include "support/fake_host.h"
 #include "window/controls.h"
@@ -177,24 +178,54 @@ void reportFits(const std::string& path) {
     }
 }
 
+// The part of a photograph-like picture of width x height pixels that
+// begins at left, top, with its sides given.
+heif_files::RgbaPixels photoPart(std::int32_t width, std::int32_t height, std::int32_t left, std::int32_t top,
+                                 std::int32_t partWidth, std::int32_t partHeight) {
+    heif_files::RgbaPixels part;
+    part.width = partWidth;
+    part.height = partHeight;
+    part.samples.resize(std::size_t(partWidth) * std::size_t(partHeight) * 4);
+    for (std::size_t i = 0; i < part.samples.size(); i += 4) {
+        const std::size_t pixel = i / 4;
+        const auto x = static_cast<std::uint32_t>(left + std::int32_t(pixel % std::size_t(partWidth)));
+        const auto y = static_cast<std::uint32_t>(top + std::int32_t(pixel / std::size_t(partWidth)));
+        part.samples[i] = static_cast<std::uint8_t>(std::min<std::uint32_t>(x * 255 / width, 255));
+        part.samples[i + 1] = static_cast<std::uint8_t>(std::min<std::uint32_t>(y * 255 / height, 255));
+        part.samples[i + 2] = static_cast<std::uint8_t>((x ^ y) & 0x3F);
+        part.samples[i + 3] = 255;
+    }
+    return part;
+}
+
 // A photograph-like HEIC as x265 writes it through libheif, with a
 // thumbnail of 320 pixels on its longer side, as phones write one.
 bench_pictures::FileBytes heic(std::int32_t width, std::int32_t height) {
     heif_files::HeifDescription description;
     description.thumbnailSide = 320;
-    description.pixels.width = width;
-    description.pixels.height = height;
-    description.pixels.samples.resize(std::size_t(width) * std::size_t(height) * 4);
-    for (std::size_t i = 0; i < description.pixels.samples.size(); i += 4) {
-        const std::size_t pixel = i / 4;
-        const auto x = static_cast<std::uint32_t>(pixel % std::size_t(width));
-        const auto y = static_cast<std::uint32_t>(pixel / std::size_t(width));
-        description.pixels.samples[i] = static_cast<std::uint8_t>(x * 255 / width);
-        description.pixels.samples[i + 1] = static_cast<std::uint8_t>(y * 255 / height);
-        description.pixels.samples[i + 2] = static_cast<std::uint8_t>((x ^ y) & 0x3F);
-        description.pixels.samples[i + 3] = 255;
-    }
+    description.pixels = photoPart(width, height, 0, 0, width, height);
     return heif_files::writeHeif(description);
+}
+
+// The same photograph as phones write it: a grid of 512 x 512 tiles, each
+// coded apart, the grid's canvas cutting the last row and column.
+bench_pictures::FileBytes gridHeic(std::int32_t width, std::int32_t height) {
+    constexpr std::int32_t tileSide = 512;
+    const std::int32_t columns = (width + tileSide - 1) / tileSide;
+    const std::int32_t rows = (height + tileSide - 1) / tileSide;
+    std::vector<heif_boxes::HevcTile> tiles;
+    for (std::int32_t row = 0; row < rows; ++row) {
+        for (std::int32_t column = 0; column < columns; ++column) {
+            heif_files::HeifDescription description;
+            description.pixels = photoPart(width, height, column * tileSide, row * tileSide, tileSide, tileSide);
+            std::optional<heif_boxes::HevcTile> tile = heif_boxes::hevcTileOf(heif_files::writeHeif(description));
+            if (!tile) return {};
+            tiles.push_back(std::move(*tile));
+        }
+    }
+    const PictureSize canvas{width, height};
+    return heif_boxes::fileOf(heif_boxes::gridParts(
+        tiles, {std::uint8_t(rows), std::uint8_t(columns), canvas, canvas}));
 }
 
 // Each picture in a process of its own, so that its peak memory is its own.
@@ -229,6 +260,10 @@ int main() {
     reportInChild([&] {
         report("HEIC 4032 x 3024 (x265, one coded image, a 320 x 240 thumbnail)", (folder / "photo.heic").string(), heic(4032, 3024),
                4032 * 3024 * 4 / 1048576.0, heifConvertPeer());
+    });
+    reportInChild([&] {
+        report("HEIC 4032 x 3024 (x265, a grid of 48 tiles of 512 x 512)", (folder / "grid.heic").string(),
+               gridHeic(4032, 3024), 4032 * 3024 * 4 / 1048576.0, heifConvertPeer());
     });
     std::filesystem::remove_all(folder);
     return 0;

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -685,9 +686,9 @@ TEST_F(HeifDecoder, AGridsCanvasIsHeldToItsHeader) {
 }
 
 // A grid's tile is held to the file's largest item as a single image's
-// frame is, though libheif decodes tiles on threads of its own unless told
-// not to. The tile's frame is 256 x 192; its ispe and the grid's say
-// 64 x 64, so the largest frame allowed is 64 x 64.
+// frame is, though libheif decodes the tiles on threads of its own. The
+// tile's frame is 256 x 192; its ispe and the grid's say 64 x 64, so the
+// largest frame allowed is 64 x 64.
 TEST_F(HeifDecoder, AGridsTilesAreHeldToTheLargestItem) {
     const FileBytes single =
         heif_files::writeHeif(describe(Codec::Hevc, webp_tiff_files::rgbaPattern(256, 192, false), false));
@@ -698,6 +699,73 @@ TEST_F(HeifDecoder, AGridsTilesAreHeldToTheLargestItem) {
     const FileBytes file = fileOf(gridParts(*tile, {1, 1, {64, 64}, {64, 64}}));
     EXPECT_FALSE(libheifBgra(file).empty());
     EXPECT_FALSE(decodeHeif(viewOf(file)));
+}
+
+// Tiles of one size, each its own picture: the pattern with its red
+// shifted by the tile's number, alone in a HEIC, and as a grid's tile.
+struct DistinctTiles {
+    std::vector<HevcTile> tiles;
+    std::vector<Picture> alone;
+};
+
+DistinctTiles distinctTiles(int count, int width, int height) {
+    DistinctTiles made;
+    for (int i = 0; i < count; ++i) {
+        RgbaPixels pixels = webp_tiff_files::rgbaPattern(width, height, false);
+        for (std::size_t at = 0; at < pixels.samples.size(); at += 4) pixels.samples[at] += std::uint8_t(70 * i);
+        const FileBytes single = heif_files::writeHeif(describe(Codec::Hevc, pixels, false));
+        std::optional<HevcTile> tile = hevcTileOf(single);
+        std::optional<Picture> picture = decodeHeif(viewOf(single));
+        if (!tile || !picture) return {};
+        made.tiles.push_back(std::move(*tile));
+        made.alone.push_back(std::move(*picture));
+    }
+    return made;
+}
+
+// A 2 x 2 grid of distinct tiles, which libheif decodes on threads of its
+// own, shows each tile where the grid places it, as it decodes alone.
+TEST_F(HeifDecoder, AGridShowsEachOfItsTilesInItsPlace) {
+    constexpr int side = 64;
+    const DistinctTiles made = distinctTiles(4, side, side);
+    ASSERT_EQ(made.tiles.size(), 4u);
+    const FileBytes file = fileOf(gridParts(made.tiles, {2, 2, {2 * side, 2 * side}, {2 * side, 2 * side}}));
+    const std::optional<Picture> grid = decodeHeif(viewOf(file));
+    ASSERT_TRUE(grid);
+    ASSERT_EQ(grid->width, 2 * side);
+    for (int tile = 0; tile < 4; ++tile) {
+        const int left = tile % 2 * side;
+        const int top = tile / 2 * side;
+        for (int y = 0; y < side; y += 7) {
+            const std::uint8_t* shown = grid->pixels.data() + (std::size_t(top + y) * 2 * side + left) * 4;
+            const std::uint8_t* alone = made.alone[tile].pixels.data() + std::size_t(y) * side * 4;
+            EXPECT_TRUE(std::equal(alone, alone + side * 4, shown)) << "tile " << tile << ", row " << y;
+        }
+    }
+}
+
+// Grids decode one at a time, so that the tile threads of one are held to
+// its own largest item whatever grid decodes beside it: the hostile grid
+// above stays refused while a grid of larger tiles decodes on another
+// thread, and that one still decodes.
+TEST_F(HeifDecoder, AGridsTilesAreHeldToTheirOwnFileWhileAnotherGridDecodes) {
+    const DistinctTiles made = distinctTiles(4, 256, 192);
+    ASSERT_EQ(made.tiles.size(), 4u);
+    const FileBytes large = fileOf(gridParts(made.tiles, {2, 2, {512, 384}, {512, 384}}));
+    HevcTile oversized = made.tiles[0];
+    oversized.extent = PictureSize{64, 64};
+    const FileBytes hostile = fileOf(gridParts(oversized, {1, 1, {64, 64}, {64, 64}}));
+
+    constexpr int rounds = 20;
+    int largeDecoded = 0;
+    std::thread beside([&] {
+        for (int round = 0; round < rounds; ++round) largeDecoded += decodeHeif(viewOf(large)) ? 1 : 0;
+    });
+    int hostileDecoded = 0;
+    for (int round = 0; round < rounds; ++round) hostileDecoded += decodeHeif(viewOf(hostile)) ? 1 : 0;
+    beside.join();
+    EXPECT_EQ(hostileDecoded, 0);
+    EXPECT_EQ(largeDecoded, rounds);
 }
 
 // Some encoders write an ipma box for each item; libheif joins them, and

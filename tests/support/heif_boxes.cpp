@@ -77,11 +77,40 @@ GridParts gridParts(const HevcTile& tile, const GridDescription& grid) {
     return parts;
 }
 
+GridParts gridParts(const std::vector<HevcTile>& tiles, const GridDescription& grid) {
+    const auto count = static_cast<std::uint16_t>(tiles.size());
+    GridParts parts;
+    parts.gridId = count + 1;
+    parts.tileIds.clear();
+    parts.idat = FileBytes{0, 0, std::uint8_t(grid.rows - 1), std::uint8_t(grid.columns - 1)} +
+                 big16(std::uint32_t(grid.canvas.width)) + big16(std::uint32_t(grid.canvas.height));
+    const auto tileExtent = std::uint8_t(count + 1);
+    const auto gridExtent = std::uint8_t(count + 2);
+    for (std::uint16_t i = 0; i < count; ++i) {
+        const auto id = std::uint16_t(i + 1);
+        parts.tileIds.push_back(id);
+        parts.itemInfos.push_back(itemInfo(id, "hvc1"));
+        parts.properties.push_back(box("hvcC", tiles[i].configuration));
+        parts.associations.push_back(association(id, {std::uint8_t(0x80 | id), tileExtent}));
+        parts.locations.push_back(
+            location(id, {{std::uint32_t(parts.idat.size()), std::uint32_t(tiles[i].data.size())}}));
+        parts.idat = parts.idat + tiles[i].data;
+    }
+    parts.itemInfos.push_back(itemInfo(parts.gridId, "grid"));
+    parts.properties.push_back(extentProperty(tiles.front().extent));
+    parts.properties.push_back(extentProperty(grid.extent));
+    parts.associations.push_back(association(parts.gridId, {gridExtent}));
+    parts.locations.push_back(location(parts.gridId, {{0, descriptorSize}}));
+    return parts;
+}
+
 FileBytes fileOf(const GridParts& parts) {
     const FileBytes ftyp = box("ftyp", fourCc("heic") + big32(0) + fourCc("mif1") + fourCc("heic"));
     const auto ipma = [](const std::vector<FileBytes>& entries) {
         return fullBox("ipma", 0, big32(std::uint32_t(entries.size())) + joined(entries));
     };
+    FileBytes references;
+    for (const std::uint16_t id : parts.tileIds) references = references + big16(id);
     FileBytes ipmas = ipma(parts.associations);
     if (parts.associationsApart) {
         ipmas.clear();
@@ -90,9 +119,10 @@ FileBytes fileOf(const GridParts& parts) {
     const FileBytes meta = fullBox(
         "meta", 0,
         fullBox("hdlr", 0, big32(0) + fourCc("pict") + big32(0) + big32(0) + big32(0) + FileBytes{0}) +
-            fullBox("pitm", 0, big16(2)) +
+            fullBox("pitm", 0, big16(parts.gridId)) +
             fullBox("iinf", 0, big16(std::uint16_t(parts.itemInfos.size())) + joined(parts.itemInfos)) +
-            fullBox("iref", 0, box("dimg", big16(2) + big16(1) + big16(1))) +
+            fullBox("iref", 0, box("dimg", big16(parts.gridId) + big16(std::uint32_t(parts.tileIds.size())) +
+                                               references)) +
             box("iprp", box("ipco", joined(parts.properties)) + ipmas) + box("idat", parts.idat) +
             fullBox("iloc", 1, FileBytes{0x44, 0x00} + big16(std::uint16_t(parts.locations.size())) +
                                    joined(parts.locations)));

@@ -1,8 +1,8 @@
 #pragma once
 
 // HEIF files put together box by box, for the tests and fuzz seeds that
-// need constructions no encoder writes: a grid of one HEVC tile taken from
-// a file libheif wrote, with each of its parts open to change.
+// need constructions no encoder writes: a grid of HEVC tiles taken from
+// files libheif wrote, with each of its parts open to change.
 
 #include <cstdint>
 #include <optional>
@@ -42,6 +42,8 @@ struct GridDescription {
 // in idat, placed there by iloc (construction method 1). The properties are
 // the tile's hvcC (1), its ispe (2) and the grid's (3).
 struct GridParts {
+    std::uint16_t gridId = 2;
+    std::vector<std::uint16_t> tileIds{1};  // the grid's references, row by row
     std::vector<FileBytes> itemInfos;
     std::vector<FileBytes> properties;
     std::vector<FileBytes> associations;  // ipma's entries
@@ -50,6 +52,10 @@ struct GridParts {
     FileBytes idat;
 };
 GridParts gridParts(const HevcTile& tile, const GridDescription& grid);
+// A grid of rows x columns tiles of one size, each its own item, given row
+// by row: tile i is item i + 1 with hvcC property i + 1, the grid the item
+// after the last; the tiles share the first one's ispe. At most 125 tiles.
+GridParts gridParts(const std::vector<HevcTile>& tiles, const GridDescription& grid);
 FileBytes fileOf(const GridParts& parts);
 
 FileBytes extentProperty(PictureSize size);

@@ -18,6 +18,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include <libheif/heif.h>
@@ -93,9 +94,8 @@ std::optional<PrimaryImage> openPrimaryImage(ByteView data) {
     if (!context) return std::nullopt;
     heif_context_set_maximum_image_size_limit(context.get(), static_cast<int>(largestSide));
     applyHeifSecurityLimits(context.get());
-    // A grid's tiles decode on the calling thread, one after another, where
-    // the decode's frame limit is in force; libheif's own tile threads would
-    // not see it.
+    // A grid's tiles decode on the calling thread unless its decode takes
+    // libheif's tile threads (decodeImage).
     heif_context_set_max_decoding_threads(context.get(), 0);
     if (heif_context_read_from_memory_without_copy(context.get(), data.data, data.size, nullptr).code !=
         heif_error_Ok) {
@@ -201,9 +201,27 @@ struct ImageItem {
     heif_item_id id = 0;
 };
 
+// A derived image (a grid, or an overlay that may hold grids) has its
+// tiles decoded on libheif's threads, one a core, each held to the same
+// limit as the calling thread. One such decode runs at a time.
+class TileThreads {
+public:
+    TileThreads(heif_context* context, const HeifItem& item, PictureSize canvas) {
+        if (item.type == "hvc1" || item.type == "av01") return;
+        limit_.emplace(canvas);
+        const unsigned cores = std::max(std::thread::hardware_concurrency(), 1u);
+        heif_context_set_max_decoding_threads(context, static_cast<int>(std::min(cores, mostTileThreads)));
+    }
+
+private:
+    static constexpr unsigned mostTileThreads = 16;
+    std::optional<HeifTileThreadsLimit> limit_;
+};
+
 // Decodes the image item, holding every frame the codecs make to the
 // largest canvas of the file's items.
-std::optional<Picture> decodeImage(const ImageItem& image, const HeifItems& items, PictureSize canvas) {
+std::optional<Picture> decodeImage(heif_context* context, const ImageItem& image, const HeifItems& items,
+                                   PictureSize canvas) {
     const heif_image_handle* handle = image.handle.get();
     const auto item = items.find(image.id);
     if (item == items.end()) return std::nullopt;
@@ -212,6 +230,7 @@ std::optional<Picture> decodeImage(const ImageItem& image, const HeifItems& item
     if (!picture) return std::nullopt;
 
     const HeifFrameLimit frameLimit(canvas);
+    const TileThreads tileThreads(context, item->second, canvas);
     std::optional<HeifRgbRequestScope> rgbRequest;
     if (const std::optional<HeifRgbRequest> request = rgbRequestFor(handle, item->second)) rgbRequest.emplace(*request);
     const Image decoded = decodeRgba(handle);
@@ -290,7 +309,7 @@ std::optional<HeifImage> decodeHeifImage(ByteView data) {
     heif_item_id id = 0;
     if (heif_context_get_primary_image_ID(primary->context.get(), &id).code != heif_error_Ok) return std::nullopt;
     Bytes profile = profileOf(primary->handle.get(), data);
-    std::optional<Picture> picture = decodeImage(ImageItem{std::move(primary->handle), id}, *items, *canvas);
+    std::optional<Picture> picture = decodeImage(primary->context.get(), ImageItem{std::move(primary->handle), id}, *items, *canvas);
     if (!picture) return std::nullopt;
     return HeifImage{std::move(*picture), std::move(profile)};
 }
@@ -315,5 +334,5 @@ std::optional<Picture> decodeHeifThumbnail(ByteView data, std::int32_t leastSide
     if (!primary) return std::nullopt;
     const std::optional<ImageItem> thumbnail = thumbnailFor(primary->handle.get(), leastSide);
     if (!thumbnail) return std::nullopt;
-    return decodeImage(*thumbnail, *items, *canvas);
+    return decodeImage(primary->context.get(), *thumbnail, *items, *canvas);
 }

@@ -1,6 +1,7 @@
 #include "imaging/decoders/heif_frame_limit.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "imaging/limits.h"
 
@@ -8,10 +9,19 @@ namespace {
 
 thread_local const PictureSize* limitInForce = nullptr;
 
+std::mutex& tileThreadsTurn() {
+    static std::mutex turn;
+    return turn;
+}
+
+// Set only while a grid decode holds the turn.
+std::atomic<const PictureSize*> tileThreadsLimit{nullptr};
+
 }  // namespace
 
 HeifFrameBound HeifFrameBound::inForce() {
-    return HeifFrameBound(limitInForce == nullptr ? std::nullopt : std::optional<PictureSize>(*limitInForce));
+    const PictureSize* limit = limitInForce != nullptr ? limitInForce : tileThreadsLimit.load();
+    return HeifFrameBound(limit == nullptr ? std::nullopt : std::optional<PictureSize>(*limit));
 }
 
 bool HeifFrameBound::allows(std::int64_t width, std::int64_t height) const {
@@ -31,3 +41,9 @@ HeifFrameLimit::HeifFrameLimit(PictureSize largest) : previous_(limitInForce), l
 }
 
 HeifFrameLimit::~HeifFrameLimit() { limitInForce = previous_; }
+
+HeifTileThreadsLimit::HeifTileThreadsLimit(PictureSize largest) : turn_(tileThreadsTurn()), largest_(largest) {
+    tileThreadsLimit = &largest_;
+}
+
+HeifTileThreadsLimit::~HeifTileThreadsLimit() { tileThreadsLimit = nullptr; }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <mutex>
 #include <optional>
 
 #include "imaging/formats/picture_size.h"
@@ -12,14 +13,17 @@
 // disagree with what is decoded.
 //
 // libheif tells its decoders nothing of the file they serve, so the limit
-// is kept per thread: a decode sets it around its call into libheif and has
-// libheif decode a grid's tiles on that same thread (heif.cpp). A decoder
-// takes the limit in force when it starts decoding and keeps it as its own,
-// whatever threads the codec then works on.
+// is kept per thread: a decode sets it around its call into libheif. The
+// threads libheif starts for a grid's tiles have none of their own; they
+// take the limit of the one grid decode that may run at a time
+// (HeifTileThreadsLimit). A decoder takes the limit in force when it starts
+// decoding and keeps it as its own, whatever threads the codec then works
+// on.
 class HeifFrameBound {
 public:
-    // The limit in force on this thread: the pixel limit alone unless a
-    // HeifFrameLimit is.
+    // The limit in force on this thread: its HeifFrameLimit's, else, on a
+    // thread of its own, the HeifTileThreadsLimit's, else the pixel limit
+    // alone.
     static HeifFrameBound inForce();
 
     bool allows(std::int64_t width, std::int64_t height) const;
@@ -44,5 +48,22 @@ public:
 
 private:
     const PictureSize* previous_;
+    PictureSize largest_;
+};
+
+// Holds the frames of the threads libheif starts for a grid's tiles to
+// largest while it lives. Those threads cannot be told apart from one
+// another's decode, so one grid decode at a time holds this limit: a second
+// waits for the first, whose tiles have all finished once libheif returns.
+// The thread that holds it keeps its own HeifFrameLimit as well.
+class HeifTileThreadsLimit {
+public:
+    explicit HeifTileThreadsLimit(PictureSize largest);
+    ~HeifTileThreadsLimit();
+    HeifTileThreadsLimit(const HeifTileThreadsLimit&) = delete;
+    HeifTileThreadsLimit& operator=(const HeifTileThreadsLimit&) = delete;
+
+private:
+    std::unique_lock<std::mutex> turn_;
     PictureSize largest_;
 };
