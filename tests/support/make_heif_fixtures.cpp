@@ -6,9 +6,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "support/heif_boxes.h"
 #include "support/heif_files.h"
 
 namespace {
@@ -36,6 +38,24 @@ constexpr Fixture fixtures[] = {
     {"lossless-turned.avif", Codec::Av1, true, true, 6},
 };
 
+// A phone's kind of HEIC in small: a grid of two 64 x 64 HEVC tiles side
+// by side, which libheif decodes on threads of its own. (libheif writes a
+// smaller picture as a larger coded one, cropped.) Empty when no tile is
+// made.
+std::vector<std::uint8_t> gridFile() {
+    HeifDescription description;
+    description.pixels = webp_tiff_files::rgbaPattern(64, 64, false);
+    const std::optional<heif_boxes::HevcTile> tile = heif_boxes::hevcTileOf(heif_files::writeHeif(description));
+    if (!tile) return {};
+    const std::vector<heif_boxes::HevcTile> tiles(2, *tile);
+    return heif_boxes::fileOf(heif_boxes::gridParts(tiles, {1, 2, {128, 64}, {128, 64}}));
+}
+
+void write(const fs::path& path, const std::vector<std::uint8_t>& file) {
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -52,10 +72,9 @@ int main(int argc, char** argv) {
         description.withAlpha = fixture.withAlpha;
         description.lossless = fixture.lossless;
         description.orientation = fixture.orientation;
-        const std::vector<std::uint8_t> file = heif_files::writeHeif(description);
-        std::ofstream(folder / fixture.name, std::ios::binary)
-            .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+        write(folder / fixture.name, heif_files::writeHeif(description));
     }
-    std::printf("%zu fixtures written to %s\n", std::size(fixtures), folder.string().c_str());
+    write(folder / "grid.heic", gridFile());
+    std::printf("%zu fixtures written to %s\n", std::size(fixtures) + 1, folder.string().c_str());
     return 0;
 }

@@ -125,15 +125,21 @@ TEST_F(WindowDrops, DroppedAnimatedWebPPlaysItsFrames) {
     EXPECT_EQ(previewColour(previewMiddle + 10, previewMiddle), previewGreen);
 }
 
-// HEIC and AVIF files made on the build machine: each 45 x 31 picture
-// shows at its own size in the middle.
+// HEIC and AVIF files made on the build machine: each picture shows at its
+// own size in the middle, a grid's tiles decoded on libheif's threads.
 TEST_F(WindowDrops, DroppedHeicAndAvifShow) {
-    for (const wchar_t* name : {L"pattern.heic", L"pattern.avif"}) {
-        SCOPED_TRACE(testing::Message() << name);
-        const std::wstring path = heifFixture(name);
+    struct Fixture {
+        const wchar_t* name;
+        int width;
+        int height;
+    };
+    for (const Fixture& fixture :
+         {Fixture{L"pattern.heic", 45, 31}, Fixture{L"pattern.avif", 45, 31}, Fixture{L"grid.heic", 128, 64}}) {
+        SCOPED_TRACE(testing::Message() << fixture.name);
+        const std::wstring path = heifFixture(fixture.name);
         if (path.empty()) GTEST_SKIP() << "SQUAREPIC_HEIF_FIXTURES names no folder";
         expectRefused(dropOnPreview({path}));
-        EXPECT_TRUE(previewShowsPictureOf(45, 31));
+        EXPECT_TRUE(previewShowsPictureOf(fixture.width, fixture.height));
         expectRefused(dropOnPreview({folder.write(L"clear.bmp", solidBitmap(2, 2, previewGreen))}));
         ASSERT_TRUE(previewShows(previewGreen));
     }
