@@ -1,6 +1,8 @@
 // A picture much larger than it is shown, decoded at a reduced size first.
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 
@@ -98,6 +100,36 @@ TEST(ReducedDecode, AHeicComesByItsThumbnail) {
         {"without a thumbnail", heicOf(224, 210, 0), 0, 0},
     };
     for (const ReducedCase& c : cases) expectReducedDecode(c, leastSide);
+}
+
+// A HEIC's thumbnail is shown in sRGB as its picture is, through the
+// picture's profile, which the thumbnail's decode reads from the same
+// opening of the file.
+TEST(ReducedDecode, AHeicsThumbnailTakesThePicturesProfile) {
+    if (!heif_files::canWrite(heif_files::Codec::Hevc)) GTEST_SKIP() << "no HEVC encoder here";
+    heif_files::HeifDescription description;
+    description.pixels = webp_tiff_files::rgbaPattern(224, 210, false);
+    description.thumbnailSide = 64;
+    description.profile = metadata_files::rgbProfile(metadata_files::RgbSpace::UnevenGammas);
+    const FileBytes file = heif_files::writeHeif(description);
+    const std::unique_ptr<Picture> stored = decodePictureReduced(viewOf(file), 100, {true, false});
+    const std::unique_ptr<Picture> converted = decodePictureReduced(viewOf(file), 100);
+    ASSERT_TRUE(stored && converted);
+    std::vector<std::uint8_t> bgr;
+    for (std::size_t i = 0; i < stored->pixels.size(); i += 4) {
+        bgr.insert(bgr.end(), stored->pixels.data() + i, stored->pixels.data() + i + 3);
+    }
+    const std::vector<std::uint8_t> expected = metadata_files::lcmsBgrToSrgb(description.profile, bgr);
+    int largest = 0;
+    for (std::size_t i = 0, j = 0; i < converted->pixels.size(); i += 4, j += 3) {
+        for (int c = 0; c < 3; ++c) {
+            largest = std::max(largest, std::abs(converted->pixels.data()[i + c] - expected[j + c]));
+        }
+    }
+    EXPECT_LE(largest, 1);
+    EXPECT_GT(std::abs(converted->pixels.data()[0] - stored->pixels.data()[0]) +
+                  std::abs(converted->pixels.data()[2] - stored->pixels.data()[2]),
+              0);
 }
 
 // Each pixel of a reduced JPEG is the mean of the block it stands for, in

@@ -51,10 +51,11 @@ struct HeifImage {
 };
 std::optional<HeifImage> decodeHeifImage(ByteView data);
 // The primary image's smallest thumbnail whose sides are each at least half
-// of leastSide, decoded as decodeHeif decodes the primary image; nothing
-// when the file has none, or its primary image is not at least twice
-// leastSide on each side. hasHeifThumbnail tells from the boxes alone.
-std::optional<Picture> decodeHeifThumbnail(ByteView data, std::int32_t leastSide);
+// of leastSide, decoded as decodeHeif decodes the primary image, with the
+// primary image's profile, from one opening of the file; nothing when the
+// file has none, or its primary image is not at least twice leastSide on
+// each side. hasHeifThumbnail tells from the boxes alone.
+std::optional<HeifImage> decodeHeifThumbnail(ByteView data, std::int32_t leastSide);
 bool hasHeifThumbnail(ByteView data, std::int32_t leastSide);
 
 // The size a file's header announces, read by the decoder of its kind with

@@ -325,7 +325,7 @@ bool hasHeifThumbnail(ByteView data, std::int32_t leastSide) {
     return primary && thumbnailFor(primary->handle.get(), leastSide).has_value();
 }
 
-std::optional<Picture> decodeHeifThumbnail(ByteView data, std::int32_t leastSide) {
+std::optional<HeifImage> decodeHeifThumbnail(ByteView data, std::int32_t leastSide) {
     const std::optional<HeifItems> items = readHeifItems(data);
     if (!items) return std::nullopt;
     const std::optional<PictureSize> canvas = largestHeifCanvas(*items);
@@ -334,5 +334,7 @@ std::optional<Picture> decodeHeifThumbnail(ByteView data, std::int32_t leastSide
     if (!primary) return std::nullopt;
     const std::optional<ImageItem> thumbnail = thumbnailFor(primary->handle.get(), leastSide);
     if (!thumbnail) return std::nullopt;
-    return decodeImage(primary->context.get(), *thumbnail, *items, *canvas);
+    std::optional<Picture> picture = decodeImage(primary->context.get(), *thumbnail, *items, *canvas);
+    if (!picture) return std::nullopt;
+    return HeifImage{std::move(*picture), profileOf(primary->handle.get(), data)};
 }

@@ -44,12 +44,6 @@ std::unique_ptr<Picture> finishPicture(const PictureFormat& format, std::optiona
     return std::make_unique<Picture>(std::move(picture));
 }
 
-std::unique_ptr<Picture> finishPicture(const PictureFormat& format, std::optional<Picture> picture, ByteView data,
-                                       DecodeOptions options) {
-    if (!picture) return nullptr;
-    return finishPicture(format, StoredPicture{std::move(*picture), std::nullopt, std::nullopt}, data, options);
-}
-
 std::unique_ptr<Picture> makePicture(const PictureFormat& format, ByteView data, DecodeOptions options) {
     countDecodeBegun();
     return finishPicture(format, format.decode(data, options.toSrgb), data, options);
@@ -67,7 +61,9 @@ std::unique_ptr<Picture> decodePictureScaled(ByteView webp, const PictureRegion&
     const PictureFormat* format = formatOf(webp);
     if (format == nullptr || format->kind != PictureKind::WebP) return nullptr;
     countDecodeBegun();
-    return finishPicture(*format, decodeScaledWebP(webp, region, width, height), webp, options);
+    std::optional<Picture> scaled = decodeScaledWebP(webp, region, width, height);
+    if (!scaled) return nullptr;
+    return finishPicture(*format, StoredPicture{std::move(*scaled), std::nullopt, std::nullopt}, webp, options);
 }
 
 std::unique_ptr<Picture> decodePictureReduced(ByteView bytes, std::int32_t leastSide, DecodeOptions options) {

@@ -110,13 +110,24 @@ std::optional<StoredPicture> decodeOnly(ByteView file, bool) {
     return storedAsIs(decode(file));
 }
 
+// The reduced decodes of the kinds whose metadata is found apart.
+template <std::optional<Picture> (*decode)(ByteView, std::int32_t, bool)>
+std::optional<StoredPicture> reducedOnly(ByteView file, std::int32_t leastSide, bool toSrgb) {
+    return storedAsIs(decode(file, leastSide, toSrgb));
+}
+
 // libheif reads the boxes once for the picture and its profile alike; the
 // decode has turned the picture as the file says.
-std::optional<StoredPicture> decodeHeifWithProfile(ByteView file, bool) {
-    std::optional<HeifImage> image = decodeHeifImage(file);
+std::optional<StoredPicture> storedHeif(std::optional<HeifImage> image) {
     if (!image) return std::nullopt;
     Bytes profile = image->profile.size() <= maxProfileBytes ? std::move(image->profile) : Bytes();
     return StoredPicture{std::move(image->picture), Orientation::AsStored, std::move(profile)};
+}
+
+std::optional<StoredPicture> decodeHeifWithProfile(ByteView file, bool) { return storedHeif(decodeHeifImage(file)); }
+
+std::optional<StoredPicture> decodeHeifThumbnailWithProfile(ByteView file, std::int32_t leastSide, bool) {
+    return storedHeif(decodeReducedHeif(file, leastSide));
 }
 
 // libtiff opens the file once for the page and its tags alike.
@@ -154,14 +165,15 @@ const PictureFormat formats[] = {
     // Streamed rows hold 0.2 a pixel, a turned file 6.0, a turned
     // progressive CMYK file, the costliest, 11.4.
     {PictureKind::Jpeg, PixelFormat::BgrBottomUp, isJpeg, readJpegSize, costs<12>,
-     decodeJpegAsStored, true, decodeReducedJpeg, hasReducedJpegDecode, jpegExif, jpegOrientation, jpegProfile},
+     decodeJpegAsStored, true, reducedOnly<decodeReducedJpeg>, hasReducedJpegDecode, jpegExif, jpegOrientation,
+     jpegProfile},
     {PictureKind::Png, PixelFormat::Bgra, isPng, readPngSize, costs<9> /* 8.0 turned, 4.1 upright */,
      decodeOnly<decodePng>, false, nullptr, nullptr, pngExif, pngOrientation, pngProfile},
     // The decode applies the file's own rotation and mirror; an EXIF
     // orientation beside them describes the same turn and is not applied
     // again.
     {PictureKind::Heif, PixelFormat::Bgra, isHeif, readHeifSize, costs<13> /* 12.0 with alpha, 11.0 without */,
-     decodeHeifWithProfile, false, decodeReducedHeif, hasHeifThumbnail, nullptr, nullptr, heifProfile},
+     decodeHeifWithProfile, false, decodeHeifThumbnailWithProfile, hasHeifThumbnail, nullptr, nullptr, heifProfile},
     {PictureKind::Icon, PixelFormat::IconImage, isIcon, readIconFileSize, costs<6> /* 5.2 */,
      decodeOnly<decodeIconFile>},
     {PictureKind::Cursor, PixelFormat::IconImage, isCursor, readIconFileSize, costs<6>,
@@ -173,7 +185,8 @@ const PictureFormat formats[] = {
     {PictureKind::Pcx1, PixelFormat::OneBit, isPcx1, readPcxSize, costs<2>,
      decodeOnly<decodePcx>},
     {PictureKind::WebP, PixelFormat::Bgra, isWebP, readWebPSize, webpDecodeBytesPerPixel,
-     decodeOnly<decodeWebP>, false, decodeReducedWebP, hasReducedWebPDecode, webpExif, webpOrientation, webpProfile},
+     decodeOnly<decodeWebP>, false, reducedOnly<decodeReducedWebP>, hasReducedWebPDecode, webpExif, webpOrientation,
+     webpProfile},
     {PictureKind::Tiff, PixelFormat::Bgra, isTiff, readTiffSize, costs<9> /* 8.0 turned, 16 bits a sample */,
      decodeTiffWithTags, false, nullptr, nullptr, tiffExif, tiffOrientation, tiffProfile},
 };

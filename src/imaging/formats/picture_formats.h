@@ -53,7 +53,7 @@ struct PictureFormat {
     // A smaller decode for a first showing while the exact one goes on
     // (reduced_decodes.h), or null where the kind has none; whether there
     // is one, from the headers alone.
-    std::optional<Picture> (*decodeReduced)(ByteView file, std::int32_t leastSide, bool toSrgb) = nullptr;
+    std::optional<StoredPicture> (*decodeReduced)(ByteView file, std::int32_t leastSide, bool toSrgb) = nullptr;
     bool (*hasReducedDecode)(ByteView file, std::int32_t leastSide) = nullptr;
 
     // The EXIF block (the TIFF structure) in place, the orientation the

@@ -59,8 +59,10 @@ bool hasReducedWebPDecode(ByteView data, std::int32_t leastSide) {
     return webpReduction(data, leastSide).has_value();
 }
 
-std::optional<Picture> decodeReducedHeif(ByteView data, std::int32_t leastSide, bool) {
-    if (!hasHeifThumbnail(data, leastSide)) return std::nullopt;
-    countDecodeBegun();
-    return decodeHeifThumbnail(data, leastSide);
+// Finding the thumbnail takes the same reading of the boxes as decoding
+// it, so the decode is counted once it has been made.
+std::optional<HeifImage> decodeReducedHeif(ByteView data, std::int32_t leastSide) {
+    std::optional<HeifImage> thumbnail = decodeHeifThumbnail(data, leastSide);
+    if (thumbnail) countDecodeBegun();
+    return thumbnail;
 }

@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "app/byte_view.h"
+#include "imaging/decoders/decoders.h"
 #include "imaging/picture.h"
 
 std::optional<Picture> decodeReducedJpeg(ByteView data, std::int32_t leastSide, bool toSrgb);
@@ -21,4 +22,6 @@ bool hasReducedJpegDecode(ByteView data, std::int32_t leastSide);
 std::optional<Picture> decodeReducedWebP(ByteView data, std::int32_t leastSide, bool toSrgb);
 bool hasReducedWebPDecode(ByteView data, std::int32_t leastSide);
 
-std::optional<Picture> decodeReducedHeif(ByteView data, std::int32_t leastSide, bool toSrgb);
+// The thumbnail with the primary image's profile, found and decoded from
+// one reading of the file's boxes.
+std::optional<HeifImage> decodeReducedHeif(ByteView data, std::int32_t leastSide);
