@@ -35,10 +35,12 @@ struct DroppedPicture {
 // makes, which the preview fits its picture into.
 constexpr std::int32_t leastReducedSide = PictureBox::outerSize;
 
-// The exact decode, on a thread of its own where a reduced one is to be
-// shown first, so that the two run side by side.
+// The exact decode, on a thread of its own where a reduced one may be shown
+// first, so that the two run side by side: whether the picture is large
+// enough for one is found by the reduced decode itself, which reads the
+// file's headers (a HEIC's boxes) once for both.
 std::shared_ptr<PendingPicture> startExactDecode(const std::shared_ptr<const Bytes>& bytes) {
-    if (!hasReducedDecode(bytes->view(), leastReducedSide)) return nullptr;
+    if (!mayDecodeReduced(bytes->view())) return nullptr;
     return PendingPicture::start(bytes);
 }
 

@@ -96,9 +96,9 @@ std::unique_ptr<Picture> decodePictureScaled(ByteView webp, const PictureRegion&
 // reduced picture. Null when the kind has no reduced decode, the picture
 // is not much larger than leastSide, or the decode fails.
 std::unique_ptr<Picture> decodePictureReduced(ByteView bytes, std::int32_t leastSide, DecodeOptions options = {});
-// Whether decodePictureReduced has a reduced decode for bytes, from their
-// headers alone.
-bool hasReducedDecode(ByteView bytes, std::int32_t leastSide);
+// Whether the kind of picture bytes hold has a reduced decode at all: the
+// picture may then be large enough for one.
+bool mayDecodeReduced(ByteView bytes);
 
 // Takes a decoded picture into the table and names it.
 PictureHandle registerPicture(std::unique_ptr<Picture> picture);

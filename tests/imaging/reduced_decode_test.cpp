@@ -54,12 +54,10 @@ struct ReducedCase {
     std::int32_t height;
 };
 
-// The reduced decode comes at the case's size, and is told of from the
-// headers alone, or comes not at all.
+// The reduced decode comes at the case's size, or comes not at all.
 void expectReducedDecode(const ReducedCase& c, std::int32_t leastSide) {
     SCOPED_TRACE(c.name);
     const std::unique_ptr<Picture> reduced = decodePictureReduced(viewOf(c.file), leastSide);
-    EXPECT_EQ(hasReducedDecode(viewOf(c.file), leastSide), c.width != 0);
     if (c.width == 0) {
         EXPECT_EQ(reduced, nullptr);
         return;

@@ -54,9 +54,8 @@ std::optional<HeifImage> decodeHeifImage(ByteView data);
 // of leastSide, decoded as decodeHeif decodes the primary image, with the
 // primary image's profile, from one opening of the file; nothing when the
 // file has none, or its primary image is not at least twice leastSide on
-// each side. hasHeifThumbnail tells from the boxes alone.
+// each side.
 std::optional<HeifImage> decodeHeifThumbnail(ByteView data, std::int32_t leastSide);
-bool hasHeifThumbnail(ByteView data, std::int32_t leastSide);
 
 // The size a file's header announces, read by the decoder of its kind with
 // the header reader its decode starts with, before any pixel is decoded:

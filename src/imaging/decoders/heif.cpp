@@ -320,11 +320,6 @@ std::optional<Picture> decodeHeif(ByteView data) {
     return std::move(image->picture);
 }
 
-bool hasHeifThumbnail(ByteView data, std::int32_t leastSide) {
-    const std::optional<PrimaryImage> primary = openPrimaryImage(data);
-    return primary && thumbnailFor(primary->handle.get(), leastSide).has_value();
-}
-
 std::optional<HeifImage> decodeHeifThumbnail(ByteView data, std::int32_t leastSide) {
     const std::optional<HeifItems> items = readHeifItems(data);
     if (!items) return std::nullopt;

@@ -72,9 +72,9 @@ std::unique_ptr<Picture> decodePictureReduced(ByteView bytes, std::int32_t least
     return finishPicture(*format, format->decodeReduced(bytes, leastSide, options.toSrgb), bytes, options);
 }
 
-bool hasReducedDecode(ByteView bytes, std::int32_t leastSide) {
+bool mayDecodeReduced(ByteView bytes) {
     const PictureFormat* format = formatOf(bytes);
-    return format != nullptr && format->hasReducedDecode != nullptr && format->hasReducedDecode(bytes, leastSide);
+    return format != nullptr && format->decodeReduced != nullptr;
 }
 
 PictureHandle loadPicture(ByteView bytes) { return registerPicture(decodePicture(bytes)); }

@@ -159,21 +159,20 @@ std::uint32_t webpDecodeBytesPerPixel(ByteView file) { return isAnimatedWebP(fil
 // reads as an icon's or a cursor's type word, so it is tried before them.
 const PictureFormat formats[] = {
     // kind, pixel format, signature, size, decode cost,
-    //   decode, converts its own colours, reduced decode, whether there is one, EXIF, orientation, profile
+    //   decode, converts its own colours, reduced decode, EXIF, orientation, profile
     {PictureKind::Bmp, PixelFormat::BgrBottomUp, isBmp, readBmpSize, costs<4> /* 3.0 */,
      decodeOnly<decodeBmp>},
     // Streamed rows hold 0.2 a pixel, a turned file 6.0, a turned
     // progressive CMYK file, the costliest, 11.4.
     {PictureKind::Jpeg, PixelFormat::BgrBottomUp, isJpeg, readJpegSize, costs<12>,
-     decodeJpegAsStored, true, reducedOnly<decodeReducedJpeg>, hasReducedJpegDecode, jpegExif, jpegOrientation,
-     jpegProfile},
+     decodeJpegAsStored, true, reducedOnly<decodeReducedJpeg>, jpegExif, jpegOrientation, jpegProfile},
     {PictureKind::Png, PixelFormat::Bgra, isPng, readPngSize, costs<9> /* 8.0 turned, 4.1 upright */,
-     decodeOnly<decodePng>, false, nullptr, nullptr, pngExif, pngOrientation, pngProfile},
+     decodeOnly<decodePng>, false, nullptr, pngExif, pngOrientation, pngProfile},
     // The decode applies the file's own rotation and mirror; an EXIF
     // orientation beside them describes the same turn and is not applied
     // again.
     {PictureKind::Heif, PixelFormat::Bgra, isHeif, readHeifSize, costs<13> /* 12.0 with alpha, 11.0 without */,
-     decodeHeifWithProfile, false, decodeHeifThumbnailWithProfile, hasHeifThumbnail, nullptr, nullptr, heifProfile},
+     decodeHeifWithProfile, false, decodeHeifThumbnailWithProfile, nullptr, nullptr, heifProfile},
     {PictureKind::Icon, PixelFormat::IconImage, isIcon, readIconFileSize, costs<6> /* 5.2 */,
      decodeOnly<decodeIconFile>},
     {PictureKind::Cursor, PixelFormat::IconImage, isCursor, readIconFileSize, costs<6>,
@@ -185,10 +184,9 @@ const PictureFormat formats[] = {
     {PictureKind::Pcx1, PixelFormat::OneBit, isPcx1, readPcxSize, costs<2>,
      decodeOnly<decodePcx>},
     {PictureKind::WebP, PixelFormat::Bgra, isWebP, readWebPSize, webpDecodeBytesPerPixel,
-     decodeOnly<decodeWebP>, false, reducedOnly<decodeReducedWebP>, hasReducedWebPDecode, webpExif, webpOrientation,
-     webpProfile},
+     decodeOnly<decodeWebP>, false, reducedOnly<decodeReducedWebP>, webpExif, webpOrientation, webpProfile},
     {PictureKind::Tiff, PixelFormat::Bgra, isTiff, readTiffSize, costs<9> /* 8.0 turned, 16 bits a sample */,
-     decodeTiffWithTags, false, nullptr, nullptr, tiffExif, tiffOrientation, tiffProfile},
+     decodeTiffWithTags, false, nullptr, tiffExif, tiffOrientation, tiffProfile},
 };
 
 }  // namespace

@@ -51,10 +51,8 @@ struct PictureFormat {
     bool convertsOwnColours = false;
 
     // A smaller decode for a first showing while the exact one goes on
-    // (reduced_decodes.h), or null where the kind has none; whether there
-    // is one, from the headers alone.
+    // (reduced_decodes.h), or null where the kind has none.
     std::optional<StoredPicture> (*decodeReduced)(ByteView file, std::int32_t leastSide, bool toSrgb) = nullptr;
-    bool (*hasReducedDecode)(ByteView file, std::int32_t leastSide) = nullptr;
 
     // The EXIF block (the TIFF structure) in place, the orientation the
     // file gives, and its ICC profile; null where the kind holds none.

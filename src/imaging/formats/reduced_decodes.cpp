@@ -41,10 +41,6 @@ std::optional<Picture> decodeReducedJpeg(ByteView data, std::int32_t leastSide, 
     return decodeJpeg(data, toSrgb, *denominator);
 }
 
-bool hasReducedJpegDecode(ByteView data, std::int32_t leastSide) {
-    return jpegReduction(data, leastSide).has_value();
-}
-
 // The library scales straight from the stored samples; the colours are
 // converted after, as for the exact decode.
 std::optional<Picture> decodeReducedWebP(ByteView data, std::int32_t leastSide, bool) {
@@ -53,10 +49,6 @@ std::optional<Picture> decodeReducedWebP(ByteView data, std::int32_t leastSide, 
     countDecodeBegun();
     return decodeScaledWebP(data, PictureRegion{0, 0, reduction->width, reduction->height},
                             reduction->scaled.width, reduction->scaled.height);
-}
-
-bool hasReducedWebPDecode(ByteView data, std::int32_t leastSide) {
-    return webpReduction(data, leastSide).has_value();
 }
 
 // Finding the thumbnail takes the same reading of the boxes as decoding

@@ -6,8 +6,7 @@
 // library, each side still at least leastSide (reduced_decode_geometry.h);
 // a HEIC or AVIF by the thumbnail it carries, each side at least half of
 // leastSide.
-// Each is nothing where the picture is not much larger than leastSide;
-// each has its test from the headers alone.
+// Each is nothing where the picture is not much larger than leastSide.
 
 #include <cstdint>
 #include <optional>
@@ -17,10 +16,8 @@
 #include "imaging/picture.h"
 
 std::optional<Picture> decodeReducedJpeg(ByteView data, std::int32_t leastSide, bool toSrgb);
-bool hasReducedJpegDecode(ByteView data, std::int32_t leastSide);
 
 std::optional<Picture> decodeReducedWebP(ByteView data, std::int32_t leastSide, bool toSrgb);
-bool hasReducedWebPDecode(ByteView data, std::int32_t leastSide);
 
 // The thumbnail with the primary image's profile, found and decoded from
 // one reading of the file's boxes.
