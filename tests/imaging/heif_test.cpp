@@ -5,9 +5,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -766,6 +768,38 @@ TEST_F(HeifDecoder, AGridsTilesAreHeldToTheirOwnFileWhileAnotherGridDecodes) {
     beside.join();
     EXPECT_EQ(hostileDecoded, 0);
     EXPECT_EQ(largeDecoded, rounds);
+}
+
+// A fixture that make_heif_fixtures wrote into the folder
+// SQUAREPIC_HEIF_FIXTURES names, for the builds whose libheif cannot
+// encode; empty where none is named.
+FileBytes heifFixture(const char* name) {
+    const char* folder = std::getenv("SQUAREPIC_HEIF_FIXTURES");
+    if (folder == nullptr) return {};
+    std::ifstream file(std::filesystem::path(folder) / name, std::ios::binary);
+    return FileBytes(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// A grid whose one tile covers the left half of its canvas shows its right
+// half black, never the memory its canvas was given. The grid of two tiles
+// decoded just before leaves its pattern in memory the next canvas is
+// likely to be given.
+TEST(HeifFixtureFiles, AGridsCanvasWhereNoTileLiesIsBlack) {
+    const FileBytes full = heifFixture("grid.heic");
+    const FileBytes uncovered = heifFixture("uncovered-grid.heic");
+    if (full.empty() || uncovered.empty()) GTEST_SKIP() << "SQUAREPIC_HEIF_FIXTURES names no fixtures";
+    for (int round = 0; round < 10; ++round) {
+        ASSERT_TRUE(decodeHeif(viewOf(full)));
+        const std::optional<Picture> picture = decodeHeif(viewOf(uncovered));
+        ASSERT_TRUE(picture);
+        ASSERT_EQ(picture->width, 128);
+        int lit = 0;
+        for (std::size_t y = 0; y < 64; ++y) {
+            const std::uint8_t* right = picture->pixels.data() + (y * 128 + 64) * 4;
+            for (std::size_t at = 0; at < 64 * 4; at += 4) lit += right[at] | right[at + 1] | right[at + 2];
+        }
+        EXPECT_EQ(lit, 0) << "round " << round;
+    }
 }
 
 // Some encoders write an ipma box for each item; libheif joins them, and

@@ -38,17 +38,24 @@ constexpr Fixture fixtures[] = {
     {"lossless-turned.avif", Codec::Av1, true, true, 6},
 };
 
-// A phone's kind of HEIC in small: a grid of two 64 x 64 HEVC tiles side
-// by side, which libheif decodes on threads of its own. (libheif writes a
-// smaller picture as a larger coded one, cropped.) Empty when no tile is
-// made.
-std::vector<std::uint8_t> gridFile() {
+// A 64 x 64 HEVC tile of the pattern. (libheif writes a smaller picture
+// as a larger coded one, cropped.)
+std::optional<heif_boxes::HevcTile> patternTile() {
     HeifDescription description;
     description.pixels = webp_tiff_files::rgbaPattern(64, 64, false);
-    const std::optional<heif_boxes::HevcTile> tile = heif_boxes::hevcTileOf(heif_files::writeHeif(description));
+    return heif_boxes::hevcTileOf(heif_files::writeHeif(description));
+}
+
+// A phone's kind of HEIC in small: a 128 x 64 grid of two tiles side by
+// side, which libheif decodes on threads of its own; and a grid of that
+// canvas with one tile, which leaves its right half uncovered. Empty when
+// no tile is made.
+std::vector<std::uint8_t> gridFile(int tiles) {
+    const std::optional<heif_boxes::HevcTile> tile = patternTile();
     if (!tile) return {};
-    const std::vector<heif_boxes::HevcTile> tiles(2, *tile);
-    return heif_boxes::fileOf(heif_boxes::gridParts(tiles, {1, 2, {128, 64}, {128, 64}}));
+    const auto columns = static_cast<std::uint8_t>(tiles);
+    return heif_boxes::fileOf(heif_boxes::gridParts(std::vector<heif_boxes::HevcTile>(tiles, *tile),
+                                                    {1, columns, {128, 64}, {128, 64}}));
 }
 
 void write(const fs::path& path, const std::vector<std::uint8_t>& file) {
@@ -74,7 +81,8 @@ int main(int argc, char** argv) {
         description.orientation = fixture.orientation;
         write(folder / fixture.name, heif_files::writeHeif(description));
     }
-    write(folder / "grid.heic", gridFile());
-    std::printf("%zu fixtures written to %s\n", std::size(fixtures) + 1, folder.string().c_str());
+    write(folder / "grid.heic", gridFile(2));
+    write(folder / "uncovered-grid.heic", gridFile(1));
+    std::printf("%zu fixtures written to %s\n", std::size(fixtures) + 2, folder.string().c_str());
     return 0;
 }
