@@ -121,7 +121,9 @@ TEST(IconFile, HoldsEachStandardSizeUpToTheEdgeDrawnFromThePicture) {
             EXPECT_EQ(get16(stored + 14), 32);
         }
     }
-    EXPECT_EQ(encodeIconOfSquares(300, draw, EncodingChoices{{50}}).failure, EncodingFailure::NoQuality);
+    EncodingChoices withQuality;
+    withQuality.quality = 50;
+    EXPECT_EQ(encodeIconOfSquares(300, draw, withQuality).failure, EncodingFailure::NoQuality);
 }
 
 // A photo-like square whose file shrinks with the quality.
@@ -131,7 +133,7 @@ Raster noisySquare(std::int32_t edge) {
     for (std::int32_t y = 0; y < edge; ++y) {
         for (std::int32_t x = 0; x < edge; ++x) {
             state = state * 1103515245 + 12345;
-            square.row(y)[x] = (state >> 8) & 0x3F3F3F | pixelFromBgr(x * 2, y * 2, 128);
+            square.row(y)[x] = ((state >> 8) & 0x3F3F3F) | pixelFromBgr(x * 2, y * 2, 128);
         }
     }
     return square;
@@ -159,7 +161,9 @@ TEST(SquareEncoding, ALargestSizeGivesTheHighestQualityThatFits) {
             if (sizeAt(quality) == fitted.file.size()) found = quality;
         }
         ASSERT_NE(found, 0);
-        if (found < 100) EXPECT_GT(sizeAt(found + 1), limit);
+        if (found < 100) {
+            EXPECT_GT(sizeAt(found + 1), limit);
+        }
         // A chosen quality is the ceiling of the search.
         choices.quality = 10;
         EXPECT_EQ(encodeRows(rows, encoding, choices).file.size(), sizeAt(10));
