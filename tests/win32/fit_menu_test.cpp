@@ -29,15 +29,22 @@ constexpr int pictureHeight = 300;
 constexpr int telltaleColumn = 260;
 constexpr int savedEdge = 418;  // the preview's side, so a saved pixel is a shown one
 
-// The picture: red in its left half, blue in its right.
-std::vector<std::uint8_t> halvesBitmap() {
+// An opaque picture of pictureWidth x pictureHeight whose pixel at x, y
+// has the colour (0xRRGGBB) that colourAt(x, y) gives.
+template <typename ColourAt>
+std::vector<std::uint8_t> bitmapOf(ColourAt colourAt) {
     bmp_icon_files::BmpDescription description;
     description.width = pictureWidth;
     description.height = pictureHeight;
     for (int y = 0; y < pictureHeight; ++y) {
-        for (int x = 0; x < pictureWidth; ++x) description.pixels.push_back(0xFF000000 | (x < 200 ? red : blue));
+        for (int x = 0; x < pictureWidth; ++x) description.pixels.push_back(0xFF000000 | colourAt(x, y));
     }
     return bmp_icon_files::writeBmp(description);
+}
+
+// The picture: red in its left half, blue in its right.
+std::vector<std::uint8_t> halvesBitmap() {
+    return bitmapOf([](int x, int) { return x < 200 ? red : blue; });
 }
 
 // The program's open popup menu, once it appears; null after the time.
@@ -74,45 +81,29 @@ constexpr int sunX = 320;
 constexpr int sunY = 60;
 
 std::vector<std::uint8_t> landscapeBitmap() {
-    bmp_icon_files::BmpDescription description;
-    description.width = pictureWidth;
-    description.height = pictureHeight;
-    for (int y = 0; y < pictureHeight; ++y) {
-        for (int x = 0; x < pictureWidth; ++x) {
-            const int dx = x - sunX;
-            const int dy = y - sunY;
-            std::uint32_t colour = 0;
-            if (dx * dx + dy * dy <= 28 * 28) {
-                colour = sun;
-            } else if (y < 180) {
-                const auto skyRed = static_cast<std::uint32_t>(70 + y * 2 / 3);
-                const auto skyGreen = static_cast<std::uint32_t>(130 + y / 2);
-                const auto skyBlue = static_cast<std::uint32_t>(220 + y / 6);
-                colour = skyRed << 16 | skyGreen << 8 | skyBlue;
-            } else {
-                colour = static_cast<std::uint32_t>(150 - (y - 180) / 3) << 16 | 110u << 8 | 60u;
-            }
-            description.pixels.push_back(0xFF000000 | colour);
+    return bitmapOf([](int x, int y) -> std::uint32_t {
+        const int dx = x - sunX;
+        const int dy = y - sunY;
+        if (dx * dx + dy * dy <= 28 * 28) return sun;
+        if (y < 180) {
+            const auto skyRed = static_cast<std::uint32_t>(70 + y * 2 / 3);
+            const auto skyGreen = static_cast<std::uint32_t>(130 + y / 2);
+            const auto skyBlue = static_cast<std::uint32_t>(220 + y / 6);
+            return skyRed << 16 | skyGreen << 8 | skyBlue;
         }
-    }
-    return bmp_icon_files::writeBmp(description);
+        return static_cast<std::uint32_t>(150 - (y - 180) / 3) << 16 | 110u << 8 | 60u;
+    });
 }
 
 // A white picture with a black square of markSide pixels in its middle.
 constexpr int markSide = 30;
 
 std::vector<std::uint8_t> markedBitmap() {
-    bmp_icon_files::BmpDescription description;
-    description.width = pictureWidth;
-    description.height = pictureHeight;
-    for (int y = 0; y < pictureHeight; ++y) {
-        for (int x = 0; x < pictureWidth; ++x) {
-            const bool inMark =
-                std::abs(2 * x + 1 - pictureWidth) < markSide && std::abs(2 * y + 1 - pictureHeight) < markSide;
-            description.pixels.push_back(inMark ? 0xFF000000 : 0xFFFFFFFF);
-        }
-    }
-    return bmp_icon_files::writeBmp(description);
+    return bitmapOf([](int x, int y) -> std::uint32_t {
+        const bool inMark =
+            std::abs(2 * x + 1 - pictureWidth) < markSide && std::abs(2 * y + 1 - pictureHeight) < markSide;
+        return inMark ? 0x000000 : 0xFFFFFF;
+    });
 }
 
 // The dark columns of the preview's middle row: where they start and how
