@@ -309,7 +309,8 @@ std::optional<HeifImage> decodeHeifImage(ByteView data) {
     heif_item_id id = 0;
     if (heif_context_get_primary_image_ID(primary->context.get(), &id).code != heif_error_Ok) return std::nullopt;
     Bytes profile = profileOf(primary->handle.get(), data);
-    std::optional<Picture> picture = decodeImage(primary->context.get(), ImageItem{std::move(primary->handle), id}, *items, *canvas);
+    std::optional<Picture> picture =
+        decodeImage(primary->context.get(), ImageItem{std::move(primary->handle), id}, *items, *canvas);
     if (!picture) return std::nullopt;
     return HeifImage{std::move(*picture), std::move(profile)};
 }

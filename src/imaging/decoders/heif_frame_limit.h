@@ -52,10 +52,10 @@ private:
 };
 
 // Holds the frames of the threads libheif starts for a grid's tiles to
-// largest while it lives. Those threads cannot be told apart from one
-// another's decode, so one grid decode at a time holds this limit: a second
-// waits for the first, whose tiles have all finished once libheif returns.
-// The thread that holds it keeps its own HeifFrameLimit as well.
+// largest while it lives. Nothing on those threads names the decode they
+// serve, so one grid decode at a time holds this limit: a second waits for
+// the first, whose tiles have all finished once libheif returns. The
+// thread that holds it keeps its own HeifFrameLimit as well.
 class HeifTileThreadsLimit {
 public:
     explicit HeifTileThreadsLimit(PictureSize largest);
