@@ -124,7 +124,7 @@ TEST(QtSaving, PngAndIconNamesKeepTheTransparency) {
         dragAndDrop(program.window(), *data, QPoint(400, 200));
         QTest::keyClicks(program.control<QLineEdit>(typedSizeBox), "48");
 
-        for (const QString name : {QStringLiteral("clear.png"), QStringLiteral("clear.ico")}) {
+        for (const QString& name : {QStringLiteral("clear.png"), QStringLiteral("clear.ico")}) {
             ModalAnswers answers({chooseFile(folder.path(name))});
             QTest::mouseClick(program.control<QPushButton>(saveButton), Qt::LeftButton);
             EXPECT_EQ(answers.answered(), 1u);
@@ -170,7 +170,7 @@ TEST(QtSaving, NoSquareCarriesThePhotosMetadata) {
         const auto data = fileDrag({source});
         dragAndDrop(program.window(), *data, QPoint(400, 200));
         QTest::keyClicks(program.control<QLineEdit>(typedSizeBox), "32");
-        for (const QString name : {QStringLiteral("s.jpg"), QStringLiteral("s.png"), QStringLiteral("s.webp")}) {
+        for (const QString& name : {QStringLiteral("s.jpg"), QStringLiteral("s.png"), QStringLiteral("s.webp")}) {
             ModalAnswers answers({chooseFile(folder.path(name))});
             QTest::mouseClick(program.control<QPushButton>(saveButton), Qt::LeftButton);
             ASSERT_EQ(program.labelText(statusLabel), saved) << name.toStdString();

@@ -81,6 +81,15 @@ cmsInt32Number sampleCmyk(const cmsUInt16Number in[], cmsUInt16Number out[], voi
     return 1;
 }
 
+// The file with the part put in at the offset.
+FileBytes spliced(const FileBytes& file, std::size_t offset, const FileBytes& part) {
+    FileBytes joined(file.size() + part.size());
+    auto at = std::copy(file.begin(), file.begin() + std::ptrdiff_t(offset), joined.begin());
+    at = std::copy(part.begin(), part.end(), at);
+    std::copy(file.begin() + std::ptrdiff_t(offset), file.end(), at);
+    return joined;
+}
+
 }  // namespace
 
 FileBytes exifWithOrientation(std::uint16_t value, bool bigEndian) {
@@ -100,10 +109,7 @@ FileBytes withJpegSegment(const FileBytes& jpeg, std::uint8_t marker, const File
     FileBytes segment{0xFF, marker};
     put16(segment, static_cast<std::uint16_t>(payload.size() + 2), true);
     segment.insert(segment.end(), payload.begin(), payload.end());
-    FileBytes file(jpeg.begin(), jpeg.begin() + 2);
-    file.insert(file.end(), segment.begin(), segment.end());
-    file.insert(file.end(), jpeg.begin() + 2, jpeg.end());
-    return file;
+    return spliced(jpeg, 2, segment);
 }
 
 FileBytes withJpegExif(const FileBytes& jpeg, const FileBytes& exif) {
@@ -154,10 +160,7 @@ FileBytes withPngChunk(const FileBytes& png, const std::string& type, const File
     const uLong crc = crc32(0L, chunk.data() + 4, static_cast<uInt>(4 + data.size()));
     putBigEndian32(chunk, static_cast<std::uint32_t>(crc));
     const std::size_t afterHeader = 8 + 8 + 13 + 4;
-    FileBytes file(png.begin(), png.begin() + afterHeader);
-    file.insert(file.end(), chunk.begin(), chunk.end());
-    file.insert(file.end(), png.begin() + afterHeader, png.end());
-    return file;
+    return spliced(png, afterHeader, chunk);
 }
 
 FileBytes withPngExif(const FileBytes& png, const FileBytes& exif) { return withPngChunk(png, "eXIf", exif); }
