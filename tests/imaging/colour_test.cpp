@@ -46,19 +46,8 @@ std::vector<std::uint8_t> pixelsOf(const FileBytes& file, DecodeOptions options 
 }
 
 // Blue, green, red of each pixel, the alpha of 4-byte pixels left out.
-std::vector<std::uint8_t> bgrOf(const std::vector<std::uint8_t>& pixels, std::size_t bytesPerPixel) {
-    std::vector<std::uint8_t> bgr;
-    for (std::size_t i = 0; i < pixels.size(); i += bytesPerPixel) bgr.insert(bgr.end(), &pixels[i], &pixels[i] + 3);
-    return bgr;
-}
-
-// The largest difference between two runs of samples of the same length.
-int largestDifference(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
-    EXPECT_EQ(a.size(), b.size());
-    int largest = 0;
-    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) largest = std::max(largest, std::abs(a[i] - b[i]));
-    return largest;
-}
+using metadata_files::bgrOf;
+using metadata_files::largestDifference;
 
 // Matrix-shapers convert through tables of their own, which round a little
 // differently from Little CMS: within one level of it over a cube of

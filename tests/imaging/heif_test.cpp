@@ -228,19 +228,12 @@ TEST_F(HeifDecoder, AnEmbeddedProfileConvertsTheColours) {
     const std::unique_ptr<Picture> converted = decodePicture(viewOf(file));
     ASSERT_TRUE(stored && converted);
     EXPECT_EQ(pixelsOf(*stored), asBgra(description.pixels));
-    std::vector<std::uint8_t> bgr;
-    for (std::size_t i = 0; i < stored->pixels.size(); i += 4) {
-        bgr.insert(bgr.end(), stored->pixels.data() + i, stored->pixels.data() + i + 3);
+    const std::vector<std::uint8_t> expected =
+        metadata_files::lcmsBgrToSrgb(description.profile, metadata_files::bgrOf(pixelsOf(*stored), 4));
+    EXPECT_LE(metadata_files::largestDifference(metadata_files::bgrOf(pixelsOf(*converted), 4), expected), 1);
+    for (std::size_t i = 3; i < converted->pixels.size(); i += 4) {
+        ASSERT_EQ(converted->pixels.data()[i], stored->pixels.data()[i]) << "alpha at " << i / 4;
     }
-    const std::vector<std::uint8_t> expected = metadata_files::lcmsBgrToSrgb(description.profile, bgr);
-    int largest = 0;
-    for (std::size_t i = 0, j = 0; i < converted->pixels.size(); i += 4, j += 3) {
-        for (int c = 0; c < 3; ++c) {
-            largest = std::max(largest, std::abs(converted->pixels.data()[i + c] - expected[j + c]));
-        }
-        ASSERT_EQ(converted->pixels.data()[i + 3], stored->pixels.data()[i + 3]) << "alpha at " << i / 4;
-    }
-    EXPECT_LE(largest, 1);
     EXPECT_NE(pixelsOf(*converted), pixelsOf(*stored));
 }
 

@@ -1,6 +1,5 @@
 // A picture much larger than it is shown, decoded at a reduced size first.
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -20,6 +19,10 @@ using jpeg_png_files::JpegDescription;
 using FileBytes = std::vector<std::uint8_t>;
 
 ByteView viewOf(const FileBytes& bytes) { return {bytes.data(), bytes.size()}; }
+
+std::vector<std::uint8_t> pixelsOf(const Picture& picture) {
+    return {picture.pixels.data(), picture.pixels.data() + picture.pixels.size()};
+}
 
 FileBytes largePng() {
     jpeg_png_files::PngDescription description;
@@ -113,18 +116,11 @@ TEST(ReducedDecode, AHeicsThumbnailTakesThePicturesProfile) {
     const std::unique_ptr<Picture> stored = decodePictureReduced(viewOf(file), 100, {true, false});
     const std::unique_ptr<Picture> converted = decodePictureReduced(viewOf(file), 100);
     ASSERT_TRUE(stored && converted);
-    std::vector<std::uint8_t> bgr;
-    for (std::size_t i = 0; i < stored->pixels.size(); i += 4) {
-        bgr.insert(bgr.end(), stored->pixels.data() + i, stored->pixels.data() + i + 3);
-    }
-    const std::vector<std::uint8_t> expected = metadata_files::lcmsBgrToSrgb(description.profile, bgr);
-    int largest = 0;
-    for (std::size_t i = 0, j = 0; i < converted->pixels.size(); i += 4, j += 3) {
-        for (int c = 0; c < 3; ++c) {
-            largest = std::max(largest, std::abs(converted->pixels.data()[i + c] - expected[j + c]));
-        }
-    }
-    EXPECT_LE(largest, 1);
+    const std::vector<std::uint8_t> storedBgr = metadata_files::bgrOf(pixelsOf(*stored), 4);
+    const std::vector<std::uint8_t> convertedBgr = metadata_files::bgrOf(pixelsOf(*converted), 4);
+    EXPECT_LE(metadata_files::largestDifference(convertedBgr,
+                                                metadata_files::lcmsBgrToSrgb(description.profile, storedBgr)),
+              1);
     EXPECT_GT(std::abs(converted->pixels.data()[0] - stored->pixels.data()[0]) +
                   std::abs(converted->pixels.data()[2] - stored->pixels.data()[2]),
               0);

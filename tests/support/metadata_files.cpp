@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include <lcms2.h>
 #include <zlib.h>
@@ -259,6 +260,21 @@ std::vector<std::uint8_t> lcmsBgrToSrgb(const FileBytes& profile, const std::vec
 
 std::vector<std::uint8_t> lcmsInvertedCmykToSrgb(const FileBytes& profile, const std::vector<std::uint8_t>& cmyk) {
     return transformed(profile, TYPE_CMYK_8_REV, 4, cmyk);
+}
+
+std::vector<std::uint8_t> bgrOf(const std::vector<std::uint8_t>& pixels, std::size_t bytesPerPixel) {
+    std::vector<std::uint8_t> bgr;
+    for (std::size_t i = 0; i + 3 <= pixels.size(); i += bytesPerPixel) {
+        bgr.insert(bgr.end(), pixels.begin() + std::ptrdiff_t(i), pixels.begin() + std::ptrdiff_t(i + 3));
+    }
+    return bgr;
+}
+
+int largestDifference(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
+    if (a.size() != b.size()) return 256;
+    int largest = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) largest = std::max(largest, std::abs(a[i] - b[i]));
+    return largest;
 }
 
 }  // namespace metadata_files

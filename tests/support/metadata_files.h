@@ -57,6 +57,12 @@ FileBytes scaledSrgbProfile(double red, double green, double blue);
 // JPEGs store it) through the profile into sRGB, perceptual intent.
 std::vector<std::uint8_t> lcmsBgrToSrgb(const FileBytes& profile, const std::vector<std::uint8_t>& bgr);
 std::vector<std::uint8_t> lcmsInvertedCmykToSrgb(const FileBytes& profile, const std::vector<std::uint8_t>& cmyk);
+// The first three bytes of each pixel of bytesPerPixel bytes: blue, green
+// and red where the pixels are the program's.
+std::vector<std::uint8_t> bgrOf(const std::vector<std::uint8_t>& pixels, std::size_t bytesPerPixel);
+// The largest difference between two runs of samples; larger than any
+// sample's where their lengths differ.
+int largestDifference(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b);
 // Grey levels through a grey profile into sRGB: blue, green, red a level.
 std::vector<std::uint8_t> lcmsGreyToSrgb(const FileBytes& profile, const std::vector<std::uint8_t>& levels);
 
