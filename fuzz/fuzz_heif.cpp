@@ -1,14 +1,14 @@
-// Any bytes through the HEIF decoder, its size reader and its profile
-// reader, which each read the boxes anew.
-
+// Any bytes through the HEIF decoder: its opening, which reads the size,
+// and the decode and profile from that opening.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "imaging/decoders/decoders.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    readHeifSize(ByteView{data, size});
-    heifProfile(ByteView{data, size});
-    decodeHeif(ByteView{data, size});
+    PictureSource source(ByteView{data, size});
+    const std::unique_ptr<OpenedPicture> opened = openHeif(source);
+    if (opened) opened->decode(false);
     return 0;
 }

@@ -17,7 +17,10 @@
 #include "imaging/limits.h"
 #include "imaging/picture.h"
 #include "imaging/metadata/picture_metadata.h"
+#include "imaging/formats/opened_picture.h"
+#include "imaging/formats/picture_formats.h"
 #include "imaging/formats/picture_size.h"
+#include "imaging/formats/picture_source.h"
 #include "imaging/draw/saved_square.h"
 #include "platform/files.h"
 
@@ -28,8 +31,11 @@ namespace {
 // Detection looks at this many bytes; shorter files are no pictures.
 constexpr std::size_t signatureLength = 8;
 // The headers that announce a picture's size lie in this much of the start
-// of nearly every file. A JPEG's frame header may follow larger metadata,
-// and an icon's images may lie anywhere: such a file is read whole for it.
+// of nearly every file, and the rest is read once the decode's memory is
+// reserved. A JPEG's frame header may follow larger metadata, and an
+// icon's images may lie anywhere: such a file is read whole for it. So is
+// a TIFF or HEIF file, whose library parses the whole file to tell the
+// size and decodes from that same parse.
 constexpr std::size_t headerLength = 64 * 1024;
 
 // What a decode and its square may hold at once, at most: what the decode
@@ -56,16 +62,6 @@ EncodedSquare encode(const Raster& square, const SquareLook& look, const BatchOp
     return encodeSquareRaster(square, look.keepsAlpha, *encoding, choices);
 }
 
-// The size its headers announce, from the start of the file, or from the
-// whole file when the start does not hold them; the whole file is then kept.
-std::optional<PictureSize> announcedSize(const std::string& source, const Bytes& start, std::uint64_t fileBytes,
-                                         std::optional<Bytes>& whole) {
-    std::optional<PictureSize> size = readPictureSize(start.view());
-    if (size || start.size() >= fileBytes) return size;
-    whole = readWholeFile(source.c_str());
-    return whole ? readPictureSize(whole->view()) : std::nullopt;
-}
-
 // The encoded square, or the reason there is none.
 std::optional<Bytes> encodeSquare(const std::optional<Raster>& square, const SquareLook& look,
                                   const BatchOptions& options, ByteView exif, std::string& reason) {
@@ -81,13 +77,17 @@ std::optional<Bytes> encodeSquare(const std::optional<Raster>& square, const Squ
     return std::move(encoded.file);
 }
 
-// A file on its way to its square: open, its start read, and its size known.
+// A file on its way to its square: open, its headers read from its start
+// (or from the whole file, where the start does not hold them or its kind's
+// library reads them), and its size known.
 struct OpenedFile {
-    std::unique_ptr<FileReader> reader;  // where its start ends
+    std::unique_ptr<FileReader> reader;  // where what the source read ends
     FileIdentity identity;                // when it was opened
-    Bytes start;
-    std::optional<Bytes> whole;  // when the start did not announce the size
-    PictureSize size;
+    std::unique_ptr<ArrivingFileBytes> rest;
+    std::unique_ptr<PictureSource> source;
+    std::unique_ptr<OpenedPicture> picture;
+    std::optional<Bytes> reread;  // the whole file, read again by its path
+    PictureSize size;             // upright
     std::uint32_t decodeBytesPerPixel = 0;  // of its kind's decode
 };
 
@@ -106,17 +106,39 @@ using HeldMemory = std::optional<MemoryBudget::Reservation>;
 // is not to be reduced, the decode fails, or the file changed while it was
 // read: the whole file then goes to the exact decode.
 std::optional<Raster> drawReduced(OpenedFile& file, const SquareLook& look, MemoryBudget& budget, HeldMemory& held) {
-    const ByteView headers = file.whole ? file.whole->view() : file.start.view();
+    const ByteView headers = file.source->bytes();
     const std::optional<ShrinkPlan> plan = planShrunkDecode(headers, file.size, look);
     if (!plan) return std::nullopt;
     const std::optional<std::uint64_t> bytes = shrunkSquareBytes(headers, *plan, look.edge);
     if (!bytes) return std::nullopt;
     held.emplace(budget.reserve(*bytes + headers.size));
-    if (file.whole) return drawShrunkSquare(headers, *plan, look);
-    ArrivingFileBytes rest(*file.reader);
-    std::optional<Raster> square = drawShrunkSquare(JpegInput(headers, rest), *plan, look);
+    ArrivingBytes* rest = file.source->takeRest();
+    std::optional<Raster> square = rest != nullptr ? drawShrunkSquare(JpegInput(headers, *rest), *plan, look)
+                                                   : drawShrunkSquare(headers, *plan, look);
     if (file.reader->identity() != file.identity) return std::nullopt;
     return square;
+}
+
+// The file opened again from the whole of it as it is now, read by its
+// path: after a reduced decode took its rest, or when it changed since it
+// was opened.
+bool reopenWhole(const std::string& path, OpenedFile& file) {
+    file.picture.reset();
+    file.reread = readWholeFile(path.c_str());
+    if (!file.reread) return false;
+    file.source = std::make_unique<PictureSource>(file.reread->view());
+    file.picture = openPicture(*file.source);
+    return file.picture != nullptr;
+}
+
+// The whole file under the opened picture: what was read of it before its
+// memory was reserved and the rest read after, while the file is still the
+// one it was when opened; else it is read again, whole, as it is now.
+bool haveWholeFile(const std::string& path, OpenedFile& file) {
+    if (file.reread) return true;
+    const bool whole = file.source->isWhole() || file.source->whole();
+    if (whole && file.reader->identity() == file.identity) return true;
+    return reopenWhole(path, file);
 }
 
 // The square from the whole file, with the memory for the file, its decode
@@ -130,17 +152,15 @@ std::optional<Raster> drawFromWholeFile(const std::string& source, OpenedFile& f
     // for more while it holds some could wait for ever.
     held.reset();
     held.emplace(budget.reserve(squareCost(file, look.edge)));
-    std::optional<Bytes> data = std::move(file.whole);
-    if (!data) data = readWholeFile(source.c_str());
-    if (!data) {
+    if (!haveWholeFile(source, file)) {
         unreadable = "cannot be read";
         return std::nullopt;
     }
     if (!exact) {
-        std::optional<Raster> scaled = drawScaledWebPSquare(data->view(), look);
+        std::optional<Raster> scaled = drawScaledWebPSquare(file.source->bytes(), look);
         if (scaled) return scaled;
     }
-    return drawFittedSquare(data->view(), look);
+    return drawFittedSquare(*file.source, *file.picture, look);
 }
 
 // The EXIF block to carry when it is asked for. The start of the file holds
@@ -148,10 +168,8 @@ std::optional<Raster> drawFromWholeFile(const std::string& source, OpenedFile& f
 // follows its pixels), so their whole file is read for it.
 Bytes exifToKeep(const std::string& source, const OpenedFile& file, bool keep) {
     if (!keep) return Bytes();
-    if (file.whole) return keptExifOf(file.whole->view());
-    if (file.start.size() >= file.identity.size || holdsJpegHeaders(file.start.view())) {
-        return keptExifOf(file.start.view());
-    }
+    const ByteView read = file.source->bytes();
+    if (file.source->isWhole() || holdsJpegHeaders(read)) return keptExifOf(read);
     const std::optional<Bytes> whole = readWholeFile(source.c_str());
     return whole ? keptExifOf(whole->view()) : Bytes();
 }
@@ -162,7 +180,7 @@ Bytes exifToKeep(const std::string& source, const OpenedFile& file, bool keep) {
 SquareLook lookOf(const OpenedFile& file, const BatchOptions& options, std::int32_t edge) {
     SquareLook look = squareLook(edge, options.fitting, options.decoding, options.drawing);
     look.keepsAlpha = keepsTransparency(encodingOf(options.format)) &&
-                      mayHaveTransparency(look, detectPictureKind(file.start.view()));
+                      mayHaveTransparency(look, detectPictureKind(file.source->bytes()));
     return look;
 }
 
@@ -199,10 +217,8 @@ std::optional<Raster> iconImageOf(const Picture& picture, const BatchOptions& op
 PreparedSquare iconOf(const std::string& source, OpenedFile& file, const BatchOptions& options,
                       MemoryBudget& budget) {
     const MemoryBudget::Reservation held = budget.reserve(squareCost(file, std::min(options.edge, largestIconEdge)));
-    std::optional<Bytes> data = std::move(file.whole);
-    if (!data) data = readWholeFile(source.c_str());
-    if (!data) return {failed("cannot be read"), Bytes()};
-    const std::unique_ptr<Picture> picture = decodePicture(data->view(), options.decoding);
+    if (!haveWholeFile(source, file)) return {failed("cannot be read"), Bytes()};
+    const std::unique_ptr<Picture> picture = decodeOpenedPicture(*file.picture, *file.source, options.decoding);
     if (!picture) return {failed("not a picture this program can read"), Bytes()};
     const auto drawSquare = [&](std::int32_t edge) { return iconImageOf(*picture, options, edge); };
     EncodedSquare icon = encodeIconOfSquares(options.edge, drawSquare, EncodingChoices{});
@@ -225,12 +241,13 @@ PreparedSquare prepareWithoutCatching(const BatchItem& item, const BatchOptions&
     if (!options.overwrite && fs::exists(fs::symlink_status(item.output, error))) {
         return {{FileOutcome::AlreadyThere, {}}, Bytes()};
     }
-    const std::optional<PictureSize> size = announcedSize(source, *start, identity->size, file.whole);
-    if (!size) return {failed("not a picture this program can read"), Bytes()};
     file.identity = *identity;
-    file.start = std::move(*start);
-    file.size = *size;
-    file.decodeBytesPerPixel = decodeBytesPerPixel(file.start.view());
+    file.rest = std::make_unique<ArrivingFileBytes>(*file.reader);
+    file.source = std::make_unique<PictureSource>(std::move(*start), identity->size, *file.rest);
+    file.picture = openPicture(*file.source);
+    if (!file.picture) return {failed("not a picture this program can read"), Bytes()};
+    file.size = file.picture->header().uprightSize();
+    file.decodeBytesPerPixel = decodeBytesPerPixel(file.source->bytes());
     if (options.format == OutputFormat::Ico) return iconOf(source, file, options, budget);
     return squareOf(source, file, options, budget);
 }

@@ -398,13 +398,8 @@ TEST_F(HeifDecoder, DamagedAndHostileFilesAreRefused) {
                 putBig32(huge, extent + 8, side);
             }
             EXPECT_FALSE(decodeHeif(viewOf(huge))) << name << " " << side;
-            const std::optional<PictureSize> size = readPictureSize(viewOf(huge));
-            if (side == 60000u) {
-                ASSERT_TRUE(size) << name;
-                EXPECT_EQ(size->width, 60000);
-            } else {
-                EXPECT_FALSE(size) << name;
-            }
+            // The gate refuses it as the file is opened, before libheif reads a box.
+            EXPECT_FALSE(readPictureSize(viewOf(huge))) << name << " " << side;
         }
     }
 

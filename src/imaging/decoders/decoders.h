@@ -1,11 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 #include "app/byte_view.h"
 #include "imaging/picture.h"
+#include "imaging/formats/opened_picture.h"
 #include "imaging/formats/picture_size.h"
+#include "imaging/formats/picture_source.h"
 
 // One decoder a format. Each reads only within data, refuses pictures
 // beyond maxPicturePixels before allocating, and yields nothing on any
@@ -30,26 +33,24 @@ std::optional<Picture> decodeWebP(ByteView data);
 // Nothing for an animation, or when the region or size is refused.
 std::optional<Picture> decodeScaledWebP(ByteView data, const PictureRegion& region, std::int32_t width,
                                         std::int32_t height);
-// The first page of a TIFF or BigTIFF file.
+// A TIFF or BigTIFF file opened by libtiff, which gives the first page's
+// size and its Orientation tag as it opens the file, and then the page and
+// its ICC profile from that opening. The file is read whole first.
+std::unique_ptr<OpenedPicture> openTiff(PictureSource& source);
+// The first page alone, as stored.
 std::optional<Picture> decodeTiff(ByteView data);
-// The first page with its Orientation tag and its ICC profile, all read
-// from one opening of the file.
-struct TiffPage {
-    Picture picture;
-    std::uint32_t orientationTag = 1;
-    Bytes profile;
-};
-std::optional<TiffPage> decodeTiffPage(ByteView data);
-// The primary image of a HEIC or AVIF file, turned, mirrored and cropped
-// as the file says.
+// A HEIC or AVIF file opened by the gate (heif_canvas.h) and libheif,
+// which give the primary image's size as it decodes, and then the image,
+// turned, mirrored and cropped as the file says, with the ICC profile of
+// its colr box, from that opening. The file is read whole first.
+std::unique_ptr<OpenedPicture> openHeif(PictureSource& source);
+// The primary image alone.
 std::optional<Picture> decodeHeif(ByteView data);
-// The primary image with the ICC profile of its colr box (heifProfile),
-// read from one opening of the file.
+// A picture and the ICC profile of the file it came from.
 struct HeifImage {
     Picture picture;
     Bytes profile;
 };
-std::optional<HeifImage> decodeHeifImage(ByteView data);
 // The primary image's smallest thumbnail whose sides are each at least half
 // of leastSide, decoded as decodeHeif decodes the primary image, with the
 // primary image's profile, from one opening of the file; nothing when the
@@ -72,9 +73,6 @@ std::optional<PictureSize> readGifSize(ByteView data);
 std::optional<PictureSize> readPcxSize(ByteView data);
 // An animation's canvas.
 std::optional<PictureSize> readWebPSize(ByteView data);
-std::optional<PictureSize> readTiffSize(ByteView data);
-// The primary image's size as its decode gives it, transformations applied.
-std::optional<PictureSize> readHeifSize(ByteView data);
 
 // Whether a WebP file's header announces an animation.
 bool isAnimatedWebP(ByteView data);
@@ -83,10 +81,3 @@ bool isAnimatedWebP(ByteView data);
 // its ICCP chunk, each a view into data; empty when there is none.
 ByteView webpExifChunk(ByteView data);
 ByteView webpProfileChunk(ByteView data);
-// What a TIFF's first page says beside its pixels: its Orientation tag (1,
-// as stored, when it has none) and its ICC profile tag (empty when none).
-std::uint32_t tiffOrientationTag(ByteView data);
-Bytes tiffProfile(ByteView data);
-// The ICC profile of a HEIF file's primary image, from its colr box; empty
-// when there is none or the colours are given as nclx numbers only.
-Bytes heifProfile(ByteView data);

@@ -34,6 +34,7 @@
 #include "imaging/decoders/hevc_decoder.h"
 #include "imaging/limits.h"
 #include "imaging/formats/new_picture.h"
+#include "imaging/formats/opened_picture.h"
 #include "imaging/pixel_layout.h"
 #include "platform/memory.h"
 
@@ -270,12 +271,6 @@ std::optional<ImageItem> thumbnailFor(const heif_image_handle* primary, std::int
 
 }  // namespace
 
-std::optional<PictureSize> readHeifSize(ByteView data) {
-    const std::optional<PrimaryImage> primary = openPrimaryImage(data);
-    if (!primary) return std::nullopt;
-    return sizeOf(primary->handle.get());
-}
-
 // Only a profile in the colr box counts: colours given as nclx numbers
 // alone are taken for sRGB and left as they are.
 namespace {
@@ -292,45 +287,73 @@ Bytes profileOf(const heif_image_handle* handle, ByteView data) {
     return profile;
 }
 
+// What the gate reads of the file's own boxes before the library may
+// decode: its items, and the largest canvas any of them may make.
+struct GatedItems {
+    HeifItems items;
+    PictureSize canvas;
+};
+
+std::optional<GatedItems> gateOf(ByteView data) {
+    std::optional<HeifItems> items = readHeifItems(data);
+    if (!items) return std::nullopt;
+    const std::optional<PictureSize> canvas = largestHeifCanvas(*items);
+    if (!canvas || !memoryForDecodeOf(*canvas)) return std::nullopt;
+    return GatedItems{std::move(*items), *canvas};
+}
+
+// The primary image, its boxes read by the gate and by the library once;
+// the decode goes on from that opening. The data must outlive it.
+class OpenedHeif final : public OpenedPicture {
+public:
+    static std::unique_ptr<OpenedPicture> open(ByteView data) {
+        std::optional<GatedItems> gated = gateOf(data);
+        if (!gated) return nullptr;
+        std::optional<PrimaryImage> primary = openPrimaryImage(data);
+        if (!primary) return nullptr;
+        // The decode turns the picture as the file says.
+        const PictureHeader header{sizeOf(primary->handle.get()), Orientation::AsStored};
+        return std::unique_ptr<OpenedPicture>(new OpenedHeif(header, data, std::move(*gated), std::move(*primary)));
+    }
+
+    std::optional<StoredPicture> decode(bool) override {
+        heif_item_id id = 0;
+        if (heif_context_get_primary_image_ID(primary_.context.get(), &id).code != heif_error_Ok) return std::nullopt;
+        Bytes profile = profileOf(primary_.handle.get(), data_);
+        std::optional<Picture> picture = decodeImage(primary_.context.get(), ImageItem{std::move(primary_.handle), id},
+                                                     gated_.items, gated_.canvas);
+        if (!picture) return std::nullopt;
+        return StoredPicture{std::move(*picture), Orientation::AsStored, std::move(profile)};
+    }
+
+private:
+    OpenedHeif(PictureHeader header, ByteView data, GatedItems gated, PrimaryImage primary)
+        : OpenedPicture(header), data_(data), gated_(std::move(gated)), primary_(std::move(primary)) {}
+
+    ByteView data_;
+    GatedItems gated_;
+    PrimaryImage primary_;
+};
+
 }  // namespace
 
-Bytes heifProfile(ByteView data) {
-    const std::optional<PrimaryImage> primary = openPrimaryImage(data);
-    return primary ? profileOf(primary->handle.get(), data) : Bytes();
+// The gate and the library read the boxes in place: the file is read
+// whole before either reads it.
+std::unique_ptr<OpenedPicture> openHeif(PictureSource& source) {
+    const std::optional<ByteView> whole = source.whole();
+    return whole ? OpenedHeif::open(*whole) : nullptr;
 }
 
-std::optional<HeifImage> decodeHeifImage(ByteView data) {
-    const std::optional<HeifItems> items = readHeifItems(data);
-    if (!items) return std::nullopt;
-    const std::optional<PictureSize> canvas = largestHeifCanvas(*items);
-    if (!canvas || !memoryForDecodeOf(*canvas)) return std::nullopt;
-    std::optional<PrimaryImage> primary = openPrimaryImage(data);
-    if (!primary) return std::nullopt;
-    heif_item_id id = 0;
-    if (heif_context_get_primary_image_ID(primary->context.get(), &id).code != heif_error_Ok) return std::nullopt;
-    Bytes profile = profileOf(primary->handle.get(), data);
-    std::optional<Picture> picture =
-        decodeImage(primary->context.get(), ImageItem{std::move(primary->handle), id}, *items, *canvas);
-    if (!picture) return std::nullopt;
-    return HeifImage{std::move(*picture), std::move(profile)};
-}
-
-std::optional<Picture> decodeHeif(ByteView data) {
-    std::optional<HeifImage> image = decodeHeifImage(data);
-    if (!image) return std::nullopt;
-    return std::move(image->picture);
-}
+std::optional<Picture> decodeHeif(ByteView data) { return decodeByOpening(openHeif, data); }
 
 std::optional<HeifImage> decodeHeifThumbnail(ByteView data, std::int32_t leastSide) {
-    const std::optional<HeifItems> items = readHeifItems(data);
-    if (!items) return std::nullopt;
-    const std::optional<PictureSize> canvas = largestHeifCanvas(*items);
-    if (!canvas || !memoryForDecodeOf(*canvas)) return std::nullopt;
+    const std::optional<GatedItems> gated = gateOf(data);
+    if (!gated) return std::nullopt;
     const std::optional<PrimaryImage> primary = openPrimaryImage(data);
     if (!primary) return std::nullopt;
     const std::optional<ImageItem> thumbnail = thumbnailFor(primary->handle.get(), leastSide);
     if (!thumbnail) return std::nullopt;
-    std::optional<Picture> picture = decodeImage(primary->context.get(), *thumbnail, *items, *canvas);
+    std::optional<Picture> picture = decodeImage(primary->context.get(), *thumbnail, gated->items, gated->canvas);
     if (!picture) return std::nullopt;
     return HeifImage{std::move(*picture), profileOf(primary->handle.get(), data)};
 }

@@ -21,6 +21,7 @@
 #include "imaging/decoders/decoders.h"
 #include "imaging/limits.h"
 #include "imaging/formats/new_picture.h"
+#include "imaging/formats/opened_picture.h"
 #include "imaging/pixel_layout.h"
 #include "platform/memory.h"
 
@@ -101,7 +102,7 @@ using Tiff = std::unique_ptr<TIFF, TiffDeleter>;
 
 // Opens the file in memory at its first directory, or null. The memory
 // file must outlive the handle.
-Tiff openTiff(MemoryFile& file) {
+Tiff openInMemory(MemoryFile& file) {
     silenceGlobalHandlers();
     const std::unique_ptr<TIFFOpenOptions, OptionsDeleter> options(TIFFOpenOptionsAlloc());
     if (!options) return nullptr;
@@ -323,36 +324,42 @@ std::optional<Picture> decodeFirstPage(TIFF* tiff) {
 
 }  // namespace
 
-std::optional<PictureSize> readTiffSize(ByteView data) {
-    MemoryFile file{data};
-    const Tiff tiff = openTiff(file);
-    if (!tiff) return std::nullopt;
-    return firstPageSize(tiff.get());
+namespace {
+
+// The first page, its headers read when the file is opened and its pixels
+// from that same opening. The memory file stays where the handle reads it.
+class OpenedTiff final : public OpenedPicture {
+public:
+    static std::unique_ptr<OpenedPicture> open(ByteView data) {
+        auto file = std::make_unique<MemoryFile>(MemoryFile{data});
+        Tiff tiff = openInMemory(*file);
+        const std::optional<PictureSize> size = tiff ? firstPageSize(tiff.get()) : std::nullopt;
+        if (!size) return nullptr;
+        const PictureHeader header{*size, orientationFromTag(orientationTagOf(tiff.get()))};
+        return std::unique_ptr<OpenedPicture>(new OpenedTiff(header, std::move(file), std::move(tiff)));
+    }
+
+    std::optional<StoredPicture> decode(bool) override {
+        std::optional<Picture> picture = decodeFirstPage(tiff_.get());
+        if (!picture) return std::nullopt;
+        return StoredPicture{std::move(*picture), header().orientation, profileOf(tiff_.get())};
+    }
+
+private:
+    OpenedTiff(PictureHeader header, std::unique_ptr<MemoryFile> file, Tiff tiff)
+        : OpenedPicture(header), file_(std::move(file)), tiff_(std::move(tiff)) {}
+
+    std::unique_ptr<MemoryFile> file_;
+    Tiff tiff_;
+};
+
+}  // namespace
+
+// The library reads the file in place, as a mapped file: it is read whole
+// before the library opens it.
+std::unique_ptr<OpenedPicture> openTiff(PictureSource& source) {
+    const std::optional<ByteView> whole = source.whole();
+    return whole ? OpenedTiff::open(*whole) : nullptr;
 }
 
-std::uint32_t tiffOrientationTag(ByteView data) {
-    MemoryFile file{data};
-    const Tiff tiff = openTiff(file);
-    return tiff ? orientationTagOf(tiff.get()) : ORIENTATION_TOPLEFT;
-}
-
-Bytes tiffProfile(ByteView data) {
-    MemoryFile file{data};
-    const Tiff tiff = openTiff(file);
-    return tiff ? profileOf(tiff.get()) : Bytes();
-}
-
-std::optional<Picture> decodeTiff(ByteView data) {
-    MemoryFile file{data};
-    const Tiff tiff = openTiff(file);
-    return tiff ? decodeFirstPage(tiff.get()) : std::nullopt;
-}
-
-std::optional<TiffPage> decodeTiffPage(ByteView data) {
-    MemoryFile file{data};
-    const Tiff tiff = openTiff(file);
-    if (!tiff) return std::nullopt;
-    std::optional<Picture> picture = decodeFirstPage(tiff.get());
-    if (!picture) return std::nullopt;
-    return TiffPage{std::move(*picture), orientationTagOf(tiff.get()), profileOf(tiff.get())};
-}
+std::optional<Picture> decodeTiff(ByteView data) { return decodeByOpening(openTiff, data); }

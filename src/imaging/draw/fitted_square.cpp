@@ -123,17 +123,32 @@ bool drawWithAlphaFitted(const RowSource& rows, std::int64_t width, std::int64_t
     return true;
 }
 
+// The picture file a square is drawn from: its bytes, or its opening
+// where a caller has read its headers already, so that its decode goes on
+// from there.
+struct FileToDraw {
+    ByteView bytes;
+    PictureSource* source = nullptr;
+    OpenedPicture* opened = nullptr;
+};
+
+std::unique_ptr<Picture> decodeWhole(const FileToDraw& file, DecodeOptions decoding) {
+    if (file.opened == nullptr) return decodePicture(file.bytes, decoding);
+    return decodeOpenedPicture(*file.opened, *file.source, decoding);
+}
+
 // A JPEG is drawn while it decodes, unless the automatic focus must see
 // the whole picture before the crop can be drawn.
-StreamedOrDecoded drawnOrDecoded(ByteView data, const StreamDrawing& drawing, const SquareLook& look) {
+StreamedOrDecoded drawnOrDecoded(const FileToDraw& file, const StreamDrawing& drawing, const SquareLook& look) {
     if (look.fit == Fit::Crop && !knownFocus(look.focus)) {
-        return {false, std::shared_ptr<const Picture>(decodePicture(data, look.decoding))};
+        return {false, std::shared_ptr<const Picture>(decodeWhole(file, look.decoding))};
     }
-    return streamOrDecode(data, JpegRowsKept::Few, drawing, look.decoding);
+    if (file.opened == nullptr) return streamOrDecode(file.bytes, JpegRowsKept::Few, drawing, look.decoding);
+    return streamOrDecode(*file.source, *file.opened, JpegRowsKept::Few, drawing, look.decoding);
 }
 
 // The square that keeps transparency: clear where nothing is drawn.
-std::optional<Raster> drawKeepingAlpha(ByteView data, const SquareLook& look) {
+std::optional<Raster> drawKeepingAlpha(const FileToDraw& data, const SquareLook& look) {
     std::optional<Raster> square = Raster::create(look.edge, look.edge);
     if (!square) return std::nullopt;
     const StreamDrawing drawing{[&](const RowSource& rows) {
@@ -147,6 +162,24 @@ std::optional<Raster> drawKeepingAlpha(ByteView data, const SquareLook& look) {
     if (!rows || !drawWithAlphaFitted(*rows, rows->width(), rows->height(), *square, look)) return std::nullopt;
     straightenAlpha(*square);
     return square;
+}
+
+// The square of the file, its transparency kept or laid on the paper.
+std::optional<Raster> drawFileFitted(const FileToDraw& data, const SquareLook& look) {
+    if (look.keepsAlpha) return drawKeepingAlpha(data, look);
+    std::optional<Raster> square = Raster::create(look.edge, look.edge);
+    if (!square) return std::nullopt;
+    const std::uint32_t paper = pixelFromColour(paperOf(look));
+    square->fill(paper);
+    // What a failed stream drew goes; the whole decode may still read it.
+    const StreamDrawing drawing{[&](const RowSource& rows) {
+                                    drawRowsFitted(rows, rows.width(), rows.height(), *square, look);
+                                },
+                                [&] { square->fill(paper); }};
+    const StreamedOrDecoded outcome = drawnOrDecoded(data, drawing, look);
+    if (outcome.streamed) return square;
+    if (outcome.picture && drawDecoded(*outcome.picture, *square, look)) return square;
+    return std::nullopt;
 }
 
 }  // namespace
@@ -163,20 +196,11 @@ SquareLook squareLook(std::int32_t edge, const FitChoice& choice, DecodeOptions 
 }
 
 std::optional<Raster> drawFittedSquare(ByteView data, const SquareLook& look) {
-    if (look.keepsAlpha) return drawKeepingAlpha(data, look);
-    std::optional<Raster> square = Raster::create(look.edge, look.edge);
-    if (!square) return std::nullopt;
-    const std::uint32_t paper = pixelFromColour(paperOf(look));
-    square->fill(paper);
-    // What a failed stream drew goes; the whole decode may still read it.
-    const StreamDrawing drawing{[&](const RowSource& rows) {
-                                    drawRowsFitted(rows, rows.width(), rows.height(), *square, look);
-                                },
-                                [&] { square->fill(paper); }};
-    const StreamedOrDecoded outcome = drawnOrDecoded(data, drawing, look);
-    if (outcome.streamed) return square;
-    if (outcome.picture && drawDecoded(*outcome.picture, *square, look)) return square;
-    return std::nullopt;
+    return drawFileFitted(FileToDraw{data}, look);
+}
+
+std::optional<Raster> drawFittedSquare(PictureSource& source, OpenedPicture& opened, const SquareLook& look) {
+    return drawFileFitted(FileToDraw{source.bytes(), &source, &opened}, look);
 }
 
 std::optional<Raster> drawFittedRows(const RowSource& rows, std::int64_t width, std::int64_t height,

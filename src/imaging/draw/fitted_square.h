@@ -5,6 +5,8 @@
 
 #include "app/byte_view.h"
 #include "imaging/draw/drawing_style.h"
+#include "imaging/formats/opened_picture.h"
+#include "imaging/formats/picture_source.h"
 #include "imaging/picture.h"
 #include "imaging/raster.h"
 #include "imaging/draw/square_fit.h"
@@ -37,6 +39,9 @@ SquareLook squareLook(std::int32_t edge, const FitChoice& choice, DecodeOptions 
 // square cannot be had. Needs no shared state: any number of threads may
 // draw.
 std::optional<Raster> drawFittedSquare(ByteView data, const SquareLook& look);
+// The same for a picture whose headers a caller has read already: the
+// decode goes on from that opening.
+std::optional<Raster> drawFittedSquare(PictureSource& source, OpenedPicture& opened, const SquareLook& look);
 
 // The rows drawn as the square of a picture of width x height pixels, such
 // as the picture decoded at a reduced size or a part of it: its placement

@@ -34,7 +34,8 @@ std::unique_ptr<Picture> finishPicture(const PictureFormat& format, std::optiona
     if (!stored) return nullptr;
     Picture& picture = stored->picture;
     if (options.toSrgb && !format.convertsOwnColours) {
-        const Bytes profile = stored->profile ? std::move(*stored->profile) : embeddedProfile(data);
+        Bytes profile = stored->profile ? std::move(*stored->profile) : embeddedProfile(data);
+        if (profile.size() > maxProfileBytes) profile = Bytes();
         convertPictureToSrgb(picture, profile.view());
     }
     if (options.upright) {
@@ -44,16 +45,35 @@ std::unique_ptr<Picture> finishPicture(const PictureFormat& format, std::optiona
     return std::make_unique<Picture>(std::move(picture));
 }
 
+// The pixels of a whole file: a kind whose library opens it decodes from
+// that opening; the others need no header read before their decode.
+std::optional<StoredPicture> decodeStored(const PictureFormat& format, ByteView data, bool toSrgb) {
+    if (format.open == nullptr) return format.decode(data, toSrgb);
+    PictureSource source(data);
+    const std::unique_ptr<OpenedPicture> opened = format.open(source);
+    return opened ? opened->decode(toSrgb) : std::nullopt;
+}
+
 std::unique_ptr<Picture> makePicture(const PictureFormat& format, ByteView data, DecodeOptions options) {
     countDecodeBegun();
-    return finishPicture(format, format.decode(data, options.toSrgb), data, options);
+    return finishPicture(format, decodeStored(format, data, options.toSrgb), data, options);
 }
 
 }  // namespace
 
+std::unique_ptr<Picture> decodeOpenedPicture(OpenedPicture& opened, PictureSource& source, DecodeOptions options) {
+    const PictureFormat* format = formatOf(source.bytes());
+    if (format == nullptr) return nullptr;
+    countDecodeBegun();
+    std::optional<StoredPicture> stored = opened.decode(options.toSrgb);
+    // The decode has read the whole file, where the orientation and the
+    // profile of the kinds that read their own headers are found.
+    return finishPicture(*format, std::move(stored), source.bytes(), options);
+}
+
 std::unique_ptr<Picture> decodePicture(ByteView bytes, DecodeOptions options) {
     const PictureFormat* format = formatOf(bytes);
-    return format ? makePicture(*format, bytes, options) : nullptr;
+    return format != nullptr ? makePicture(*format, bytes, options) : nullptr;
 }
 
 std::unique_ptr<Picture> decodePictureScaled(ByteView webp, const PictureRegion& region, std::int32_t width,

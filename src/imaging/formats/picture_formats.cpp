@@ -116,32 +116,17 @@ std::optional<StoredPicture> reducedOnly(ByteView file, std::int32_t leastSide, 
     return storedAsIs(decode(file, leastSide, toSrgb));
 }
 
-// libheif reads the boxes once for the picture and its profile alike; the
-// decode has turned the picture as the file says.
-std::optional<StoredPicture> storedHeif(std::optional<HeifImage> image) {
-    if (!image) return std::nullopt;
-    Bytes profile = image->profile.size() <= maxProfileBytes ? std::move(image->profile) : Bytes();
-    return StoredPicture{std::move(image->picture), Orientation::AsStored, std::move(profile)};
-}
-
-std::optional<StoredPicture> decodeHeifWithProfile(ByteView file, bool) { return storedHeif(decodeHeifImage(file)); }
-
+// libheif reads the boxes once for the thumbnail and the primary image's
+// profile alike; the decode has turned the picture as the file says.
 std::optional<StoredPicture> decodeHeifThumbnailWithProfile(ByteView file, std::int32_t leastSide, bool) {
-    return storedHeif(decodeReducedHeif(file, leastSide));
-}
-
-// libtiff opens the file once for the page and its tags alike.
-std::optional<StoredPicture> decodeTiffWithTags(ByteView file, bool) {
-    std::optional<TiffPage> page = decodeTiffPage(file);
-    if (!page) return std::nullopt;
-    Bytes profile = page->profile.size() <= maxProfileBytes ? std::move(page->profile) : Bytes();
-    return StoredPicture{std::move(page->picture), orientationFromTag(page->orientationTag), std::move(profile)};
+    std::optional<HeifImage> image = decodeReducedHeif(file, leastSide);
+    if (!image) return std::nullopt;
+    return StoredPicture{std::move(image->picture), Orientation::AsStored, std::move(image->profile)};
 }
 
 Orientation jpegOrientation(ByteView file) { return readExifOrientation(jpegExif(file)); }
 Orientation pngOrientation(ByteView file) { return readExifOrientation(pngExif(file)); }
 Orientation webpOrientation(ByteView file) { return readExifOrientation(webpExif(file)); }
-Orientation tiffOrientation(ByteView file) { return orientationFromTag(tiffOrientationTag(file)); }
 // A TIFF file's first directory holds the fields of an EXIF block.
 ByteView tiffExif(ByteView file) { return file; }
 
@@ -158,35 +143,35 @@ std::uint32_t webpDecodeBytesPerPixel(ByteView file) { return isAnimatedWebP(fil
 // In the order of recognition: a HEIF file's first box size of 256 or 512
 // reads as an icon's or a cursor's type word, so it is tried before them.
 const PictureFormat formats[] = {
-    // kind, pixel format, signature, size, decode cost,
+    // kind, pixel format, signature, opening by its library, size, decode cost,
     //   decode, converts its own colours, reduced decode, EXIF, orientation, profile
-    {PictureKind::Bmp, PixelFormat::BgrBottomUp, isBmp, readBmpSize, costs<4> /* 3.0 */,
+    {PictureKind::Bmp, PixelFormat::BgrBottomUp, isBmp, nullptr, readBmpSize, costs<4> /* 3.0 */,
      decodeOnly<decodeBmp>},
     // Streamed rows hold 0.2 a pixel, a turned file 6.0, a turned
     // progressive CMYK file, the costliest, 11.4.
-    {PictureKind::Jpeg, PixelFormat::BgrBottomUp, isJpeg, readJpegSize, costs<12>,
+    {PictureKind::Jpeg, PixelFormat::BgrBottomUp, isJpeg, nullptr, readJpegSize, costs<12>,
      decodeJpegAsStored, true, reducedOnly<decodeReducedJpeg>, jpegExif, jpegOrientation, jpegProfile},
-    {PictureKind::Png, PixelFormat::Bgra, isPng, readPngSize, costs<9> /* 8.0 turned, 4.1 upright */,
+    {PictureKind::Png, PixelFormat::Bgra, isPng, nullptr, readPngSize, costs<9> /* 8.0 turned, 4.1 upright */,
      decodeOnly<decodePng>, false, nullptr, pngExif, pngOrientation, pngProfile},
     // The decode applies the file's own rotation and mirror; an EXIF
     // orientation beside them describes the same turn and is not applied
     // again.
-    {PictureKind::Heif, PixelFormat::Bgra, isHeif, readHeifSize, costs<13> /* 12.0 with alpha, 11.0 without */,
-     decodeHeifWithProfile, false, decodeHeifThumbnailWithProfile, nullptr, nullptr, heifProfile},
-    {PictureKind::Icon, PixelFormat::IconImage, isIcon, readIconFileSize, costs<6> /* 5.2 */,
+    {PictureKind::Heif, PixelFormat::Bgra, isHeif, openHeif, nullptr, costs<13> /* 12.0 with alpha, 11.0 without */,
+     nullptr, false, decodeHeifThumbnailWithProfile},
+    {PictureKind::Icon, PixelFormat::IconImage, isIcon, nullptr, readIconFileSize, costs<6> /* 5.2 */,
      decodeOnly<decodeIconFile>},
-    {PictureKind::Cursor, PixelFormat::IconImage, isCursor, readIconFileSize, costs<6>,
+    {PictureKind::Cursor, PixelFormat::IconImage, isCursor, nullptr, readIconFileSize, costs<6>,
      decodeOnly<decodeIconFile>},
-    {PictureKind::Gif, PixelFormat::IndexedBlock, isGif, readGifSize, costs<2> /* 1.0 */,
+    {PictureKind::Gif, PixelFormat::IndexedBlock, isGif, nullptr, readGifSize, costs<2> /* 1.0 */,
      decodeOnly<decodeGif>},
-    {PictureKind::Pcx8, PixelFormat::IndexedBlock, isPcx8, readPcxSize, costs<2> /* 1.1 */,
+    {PictureKind::Pcx8, PixelFormat::IndexedBlock, isPcx8, nullptr, readPcxSize, costs<2> /* 1.1 */,
      decodeOnly<decodePcx>},
-    {PictureKind::Pcx1, PixelFormat::OneBit, isPcx1, readPcxSize, costs<2>,
+    {PictureKind::Pcx1, PixelFormat::OneBit, isPcx1, nullptr, readPcxSize, costs<2>,
      decodeOnly<decodePcx>},
-    {PictureKind::WebP, PixelFormat::Bgra, isWebP, readWebPSize, webpDecodeBytesPerPixel,
+    {PictureKind::WebP, PixelFormat::Bgra, isWebP, nullptr, readWebPSize, webpDecodeBytesPerPixel,
      decodeOnly<decodeWebP>, false, reducedOnly<decodeReducedWebP>, webpExif, webpOrientation, webpProfile},
-    {PictureKind::Tiff, PixelFormat::Bgra, isTiff, readTiffSize, costs<9> /* 8.0 turned, 16 bits a sample */,
-     decodeTiffWithTags, false, nullptr, tiffExif, tiffOrientation, tiffProfile},
+    {PictureKind::Tiff, PixelFormat::Bgra, isTiff, openTiff, nullptr, costs<9> /* 8.0 turned, 16 bits a sample */,
+     nullptr, false, nullptr, tiffExif},
 };
 
 }  // namespace

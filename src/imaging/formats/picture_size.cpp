@@ -1,26 +1,18 @@
 #include "imaging/formats/picture_size.h"
 
-#include <utility>
+#include <memory>
 
 #include "imaging/formats/picture_formats.h"
-#include "imaging/metadata/picture_metadata.h"
+#include "imaging/formats/opened_picture.h"
+#include "imaging/formats/picture_source.h"
 
-namespace {
-
-// The size the headers give for the pixels as stored, read by the decoder
-// of the picture's kind.
-std::optional<PictureSize> storedPictureSize(ByteView data) {
-    const PictureFormat* format = pictureFormatOf(data);
-    return format != nullptr ? format->storedSize(data) : std::nullopt;
-}
-
-}  // namespace
-
-// The size the picture has once turned upright, as every decode gives it.
+// The size the picture has once turned upright, as every decode gives it,
+// from the opening its decode would start with.
 std::optional<PictureSize> readPictureSize(ByteView data) {
-    std::optional<PictureSize> size = storedPictureSize(data);
-    if (size && swapsSides(storedOrientation(data))) std::swap(size->width, size->height);
-    return size;
+    PictureSource source(data);
+    const std::unique_ptr<OpenedPicture> opened = openPicture(source);
+    if (!opened) return std::nullopt;
+    return opened->header().uprightSize();
 }
 
 std::uint32_t decodeBytesPerPixel(ByteView data) {

@@ -4,9 +4,10 @@
 // orientation and the ICC colour profile. Found by a walk of the file's
 // markers or chunks, apart from the decode, so that the size of a picture,
 // the choice of a streamed decode and the decode itself all read the same
-// answer. JPEG, PNG, WebP and TIFF files are read, and HEIF files for
-// their profile (their decode turns them itself); every other kind has
-// neither.
+// answer. JPEG, PNG and WebP files are read so. TIFF and HEIF files give
+// theirs from the opening their decode goes on from (opened_picture.h),
+// as their libraries read them, and a TIFF file's EXIF block is the file
+// itself; every other kind has neither.
 
 #include <cstddef>
 
@@ -15,8 +16,8 @@
 #include "imaging/orientation.h"
 
 // The orientation the file gives: the EXIF block of a JPEG's APP1 "Exif"
-// segment, a PNG's eXIf chunk or a WebP's EXIF chunk, or a TIFF's own
-// Orientation tag; AsStored when there is none.
+// segment, a PNG's eXIf chunk or a WebP's EXIF chunk; AsStored when there
+// is none, and for the kinds whose opening gives it.
 Orientation storedOrientation(ByteView file);
 
 // The file's EXIF block (the TIFF structure), in place: a JPEG's APP1
@@ -36,7 +37,7 @@ inline constexpr std::size_t maxProfileBytes = std::size_t(16) << 20;
 
 // The ICC profile embedded in the file: a JPEG's APP2 "ICC_PROFILE"
 // segments joined in their numbered order, a PNG's iCCP chunk inflated, a
-// WebP's ICCP chunk, a TIFF's ICC profile tag, a HEIF file's colr box.
+// WebP's ICCP chunk; none for the kinds whose opening gives it.
 // Empty when there is none, when its pieces do not add up, or when it is
 // larger than any real profile. A PNG whose sRGB chunk or gamma libpng
 // already converts gives none, so that no colour is converted twice.

@@ -28,19 +28,35 @@ Stream streamJpeg(ByteView data, JpegRowsKept kept, const StreamDrawing& drawing
     return Stream::Drawn;
 }
 
+// Whether the JPEG in data was streamed into the drawing: a JPEG that the
+// stream cannot draw, and any other kind, are left to the whole decode.
+bool streamedJpeg(ByteView data, JpegRowsKept kept, const StreamDrawing& drawing, DecodeOptions decoding,
+                  StreamedOrDecoded& outcome) {
+    if (detectPictureKind(data) != PictureKind::Jpeg || !canStreamRows(data, decoding)) return false;
+    Stream stream = streamJpeg(data, kept, drawing, decoding, outcome);
+    // Too large to be kept whole, it still streams with a few rows.
+    if (stream == Stream::Refused && kept == JpegRowsKept::All) {
+        stream = streamJpeg(data, JpegRowsKept::Few, drawing, decoding, outcome);
+    }
+    return stream == Stream::Drawn;
+}
+
 }  // namespace
 
 StreamedOrDecoded streamOrDecode(ByteView data, JpegRowsKept kept, const StreamDrawing& drawing,
                                  DecodeOptions decoding) {
     StreamedOrDecoded outcome;
-    if (detectPictureKind(data) == PictureKind::Jpeg && canStreamRows(data, decoding)) {
-        Stream stream = streamJpeg(data, kept, drawing, decoding, outcome);
-        // Too large to be kept whole, it still streams with a few rows.
-        if (stream == Stream::Refused && kept == JpegRowsKept::All) {
-            stream = streamJpeg(data, JpegRowsKept::Few, drawing, decoding, outcome);
-        }
-        if (stream == Stream::Drawn) return outcome;
-    }
+    if (streamedJpeg(data, kept, drawing, decoding, outcome)) return outcome;
     outcome.picture = decodePicture(data, decoding);
+    return outcome;
+}
+
+StreamedOrDecoded streamOrDecode(PictureSource& source, OpenedPicture& opened, JpegRowsKept kept,
+                                 const StreamDrawing& drawing, DecodeOptions decoding) {
+    StreamedOrDecoded outcome;
+    const std::optional<ByteView> data = source.whole();
+    if (!data) return outcome;
+    if (streamedJpeg(*data, kept, drawing, decoding, outcome)) return outcome;
+    outcome.picture = decodeOpenedPicture(opened, source, decoding);
     return outcome;
 }

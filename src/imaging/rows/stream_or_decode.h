@@ -4,6 +4,8 @@
 #include <memory>
 
 #include "app/byte_view.h"
+#include "imaging/formats/opened_picture.h"
+#include "imaging/formats/picture_source.h"
 #include "imaging/rows/jpeg_row_source.h"
 #include "imaging/picture.h"
 #include "imaging/draw/stretch.h"
@@ -33,3 +35,8 @@ struct StreamDrawing {
 // decoded whole for the caller to draw. The decoding options apply to both.
 StreamedOrDecoded streamOrDecode(ByteView data, JpegRowsKept kept, const StreamDrawing& drawing,
                                  DecodeOptions decoding = {});
+// The same for a picture whose headers a caller has read already: the
+// whole decode goes on from that opening. Nothing when the file cannot
+// be had whole.
+StreamedOrDecoded streamOrDecode(PictureSource& source, OpenedPicture& opened, JpegRowsKept kept,
+                                 const StreamDrawing& drawing, DecodeOptions decoding = {});
