@@ -24,6 +24,7 @@
 #include <libheif/heif.h>
 
 #include "imaging/decoders/av1_decoder.h"
+#include "imaging/decoders/heif_bgra_copy.h"
 #include "imaging/decoders/decoders.h"
 #include "imaging/decoders/heif_canvas.h"
 #include "imaging/decoders/heif_frame_limit.h"
@@ -124,15 +125,15 @@ bool memoryForDecodeOf(PictureSize canvas) {
            multiplySizes(pixels, 3 * bgraBytesPerPixel, decoding) && memoryCanHold(decoding);
 }
 
-// The primary image as 8-bit red, green, blue and alpha; alpha is 255
-// where the file has none. Deeper samples are reduced to 8 bits.
-Image decodeRgba(const heif_image_handle* handle) {
+// The image as 8-bit red, green and blue, in the chroma asked for: planes
+// (heif_chroma_444), or interleaved with alpha, which is 255 where the
+// file has none. Deeper samples are reduced to 8 bits.
+Image decodeAs(const heif_image_handle* handle, heif_chroma chroma) {
     const DecodingOptions options(heif_decoding_options_alloc());
     if (!options) return nullptr;
     options->convert_hdr_to_8bit = 1;
     heif_image* image = nullptr;
-    if (heif_decode_image(handle, &image, heif_colorspace_RGB, heif_chroma_interleaved_RGBA, options.get()).code !=
-        heif_error_Ok) {
+    if (heif_decode_image(handle, &image, heif_colorspace_RGB, chroma, options.get()).code != heif_error_Ok) {
         return nullptr;
     }
     return Image(image);
@@ -141,40 +142,12 @@ Image decodeRgba(const heif_image_handle* handle) {
 // Where the item's picture lies in its decoded frame: all of it, or, where
 // the coded frame was larger than the picture by the codec's rounding, the
 // part the picture's header accounts for.
-std::optional<PictureRegion> pictureIn(const heif_image* image, PictureSize size, const HeifItem& item) {
-    const PictureSize frame{heif_image_get_width(image, heif_channel_interleaved),
-                            heif_image_get_height(image, heif_channel_interleaved)};
+std::optional<PictureRegion> pictureIn(const heif_image* image, heif_channel channel, PictureSize size,
+                                       const HeifItem& item) {
+    const PictureSize frame{heif_image_get_width(image, channel), heif_image_get_height(image, channel)};
     const PictureRegion whole{0, 0, static_cast<std::int32_t>(size.width), static_cast<std::int32_t>(size.height)};
     if (frame.width == size.width && frame.height == size.height) return whole;
     return pictureInTurnedFrame(item, frame, size);
-}
-
-// Copies the region of the library's rows into the picture's buffer, red
-// and blue swapped, alpha made straight where the file stores it
-// premultiplied.
-bool copyAsBgra(const heif_image* image, PictureRegion region, bool premultiplied, Bytes& pixels) {
-    int stride = 0;
-    const std::uint8_t* rows = heif_image_get_plane_readonly(image, heif_channel_interleaved, &stride);
-    const auto width = static_cast<std::size_t>(region.width);
-    const auto right = static_cast<std::size_t>(region.left) + width;
-    if (rows == nullptr || heif_image_get_width(image, heif_channel_interleaved) < std::int64_t(right) ||
-        heif_image_get_height(image, heif_channel_interleaved) < std::int64_t(region.top) + region.height ||
-        static_cast<std::size_t>(std::max(stride, 0)) < right * bgraBytesPerPixel) {
-        return false;
-    }
-    std::uint8_t* to = pixels.data();
-    for (std::int64_t y = region.top; y < std::int64_t(region.top) + region.height; ++y) {
-        const std::uint8_t* from = rows + static_cast<std::size_t>(y) * static_cast<std::size_t>(stride) +
-                                   static_cast<std::size_t>(region.left) * bgraBytesPerPixel;
-        for (std::size_t x = 0; x < width; ++x, from += bgraBytesPerPixel, to += bgraBytesPerPixel) {
-            const std::uint8_t alpha = from[3];
-            to[0] = premultiplied ? straightChannel(from[2], alpha) : from[2];
-            to[1] = premultiplied ? straightChannel(from[1], alpha) : from[1];
-            to[2] = premultiplied ? straightChannel(from[0], alpha) : from[0];
-            to[3] = alpha;
-        }
-    }
-    return true;
 }
 
 // The colours of the item's nclx box, where it has one.
@@ -194,6 +167,13 @@ std::optional<YcbcrColours> itemColoursOf(const heif_image_handle* handle) {
 std::optional<HeifRgbRequest> rgbRequestFor(const heif_image_handle* handle, const HeifItem& item) {
     if (item.type != "hvc1" || heif_image_handle_has_alpha_channel(handle) != 0) return std::nullopt;
     return HeifRgbRequest{itemColoursOf(handle)};
+}
+
+// Whether the image's luma and chroma are coded in 8 bits, as the HEVC
+// decoder's RGB planes are made from.
+bool eightBitSamples(const heif_image_handle* handle) {
+    return heif_image_handle_get_luma_bits_per_pixel(handle) == 8 &&
+           heif_image_handle_get_chroma_bits_per_pixel(handle) == 8;
 }
 
 // A decodable image of the file: the item's handle and its identifier.
@@ -234,11 +214,19 @@ std::optional<Picture> decodeImage(heif_context* context, const ImageItem& image
     const TileThreads tileThreads(context, item->second, canvas);
     std::optional<HeifRgbRequestScope> rgbRequest;
     if (const std::optional<HeifRgbRequest> request = rgbRequestFor(handle, item->second)) rgbRequest.emplace(*request);
-    const Image decoded = decodeRgba(handle);
+    // Where the HEVC decoder makes the RGB planes, they are asked for as
+    // they are: libheif then neither interleaves them on one thread nor
+    // allocates the interleaved copy, and the copy here is the only one.
+    const bool planes = rgbRequest && eightBitSamples(handle);
+    const Image decoded = decodeAs(handle, planes ? heif_chroma_444 : heif_chroma_interleaved_RGBA);
     if (!decoded) return std::nullopt;
-    const std::optional<PictureRegion> region = pictureIn(decoded.get(), size, item->second);
+    const heif_channel channel = planes ? heif_channel_R : heif_channel_interleaved;
+    const std::optional<PictureRegion> region = pictureIn(decoded.get(), channel, size, item->second);
+    if (!region) return std::nullopt;
     const bool premultiplied = heif_image_handle_is_premultiplied_alpha(handle) != 0;
-    if (!region || !copyAsBgra(decoded.get(), *region, premultiplied, picture->pixels)) return std::nullopt;
+    const bool copied = planes ? copyRgbPlanesAsBgra(decoded.get(), *region, picture->pixels)
+                               : copyInterleavedRgbaAsBgra(decoded.get(), *region, premultiplied, picture->pixels);
+    if (!copied) return std::nullopt;
     return picture;
 }
 
