@@ -133,6 +133,33 @@ TEST_F(BatchSquare, AJpegRewrittenWhileItWaitsIsSquaredAsItIsThen) {
     EXPECT_LT(pixel[2], 0x10) << "the square is blue";
 }
 
+// A TIFF is read whole before its memory is reserved, as libtiff opens it
+// to tell its size; rewritten while its worker waits, it is read again and
+// squared as it is once the memory is there.
+TEST_F(BatchSquare, ATiffRewrittenWhileItWaitsIsSquaredAsItIsThen) {
+    // Larger than the start read for the headers.
+    const auto tiffOf = [](std::uint8_t red, std::uint8_t blue) {
+        return webp_tiff_files::writeTiff(webp_tiff_files::rgbTiffOf(webp_tiff_files::solidRgba(200, 200, red, 0, blue)));
+    };
+    writeInput("scan.tif", tiffOf(0xFF, 0x00));
+    MemoryBudget budget(1);
+    std::optional<MemoryBudget::Reservation> everything(budget.reserve(1));
+    PreparedSquare prepared;
+    std::thread worker([&] {
+        prepared = prepareSquare({input("scan.tif"), output("scan.bmp"), {}, {}}, squaresOf(8), budget);
+    });
+    while (budget.waiting() == 0) std::this_thread::yield();
+    writeInput("scan.tif", tiffOf(0x00, 0xFF));
+    everything.reset();
+    worker.join();
+
+    ASSERT_EQ(prepared.outcome.kind, FileOutcome::Squared);
+    const std::unique_ptr<Picture> square = decodePicture(prepared.square.view());
+    ASSERT_TRUE(square);
+    const std::uint8_t* pixel = square->pixels.data();
+    EXPECT_EQ(pixelFromBgr(pixel[0], pixel[1], pixel[2]), pixelFromBgr(0xFF, 0x00, 0x00)) << "the square is blue";
+}
+
 // A JPEG decoded at 1/8 reserves what that decode holds: it goes ahead in
 // a budget far below its full decode while another file holds some of it,
 // where the exact decode waits for the other file to finish.

@@ -322,10 +322,6 @@ std::optional<Picture> decodeFirstPage(TIFF* tiff) {
     return picture;
 }
 
-}  // namespace
-
-namespace {
-
 // The first page, its headers read when the file is opened and its pixels
 // from that same opening. The memory file stays where the handle reads it.
 class OpenedTiff final : public OpenedPicture {
