@@ -234,7 +234,7 @@ PreparedSquare prepareWithoutCatching(const BatchItem& item, const BatchOptions&
     const std::optional<FileIdentity> identity = file.reader ? file.reader->identity() : std::nullopt;
     std::optional<Bytes> start = identity ? readPiece(*file.reader, headerLength) : std::nullopt;
     if (!start) return {failed("cannot be read"), Bytes()};
-    if (start->size() < signatureLength || detectPictureKind(start->view()) == PictureKind::None) {
+    if (start->size() < signatureLength || pictureFormatOf(start->view()) == nullptr) {
         return {{FileOutcome::NotAPicture, {}}, Bytes()};
     }
     std::error_code error;
