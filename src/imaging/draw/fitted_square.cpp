@@ -148,14 +148,14 @@ StreamedOrDecoded drawnOrDecoded(const FileToDraw& file, const StreamDrawing& dr
 }
 
 // The square that keeps transparency: clear where nothing is drawn.
-std::optional<Raster> drawKeepingAlpha(const FileToDraw& data, const SquareLook& look) {
+std::optional<Raster> drawKeepingAlpha(const FileToDraw& file, const SquareLook& look) {
     std::optional<Raster> square = Raster::create(look.edge, look.edge);
     if (!square) return std::nullopt;
     const StreamDrawing drawing{[&](const RowSource& rows) {
                                     drawWithAlphaFitted(OpaqueRows(rows), rows.width(), rows.height(), *square, look);
                                 },
                                 [&] { square->fill(0); }};
-    const StreamedOrDecoded outcome = drawnOrDecoded(data, drawing, look);
+    const StreamedOrDecoded outcome = drawnOrDecoded(file, drawing, look);
     if (outcome.streamed) return square;
     if (!outcome.picture) return std::nullopt;
     const std::unique_ptr<RowSource> rows = premultipliedRows(*outcome.picture, look.style.paper);
@@ -165,8 +165,8 @@ std::optional<Raster> drawKeepingAlpha(const FileToDraw& data, const SquareLook&
 }
 
 // The square of the file, its transparency kept or laid on the paper.
-std::optional<Raster> drawFileFitted(const FileToDraw& data, const SquareLook& look) {
-    if (look.keepsAlpha) return drawKeepingAlpha(data, look);
+std::optional<Raster> drawFileFitted(const FileToDraw& file, const SquareLook& look) {
+    if (look.keepsAlpha) return drawKeepingAlpha(file, look);
     std::optional<Raster> square = Raster::create(look.edge, look.edge);
     if (!square) return std::nullopt;
     const std::uint32_t paper = pixelFromColour(paperOf(look));
@@ -176,7 +176,7 @@ std::optional<Raster> drawFileFitted(const FileToDraw& data, const SquareLook& l
                                     drawRowsFitted(rows, rows.width(), rows.height(), *square, look);
                                 },
                                 [&] { square->fill(paper); }};
-    const StreamedOrDecoded outcome = drawnOrDecoded(data, drawing, look);
+    const StreamedOrDecoded outcome = drawnOrDecoded(file, drawing, look);
     if (outcome.streamed) return square;
     if (outcome.picture && drawDecoded(*outcome.picture, *square, look)) return square;
     return std::nullopt;
