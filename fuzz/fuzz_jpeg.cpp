@@ -1,9 +1,10 @@
-// Any bytes through the JPEG size reader and the decoder, whole, as the rows
-// the square draws while decoding, and as the centre of the picture decoded
-// at 1/4.
+// Any bytes through the JPEG opening and its decode, the decoder, whole, as
+// the rows the square draws while decoding, and as the centre of the
+// picture decoded at 1/4.
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 #include "imaging/decoders/decoders.h"
@@ -13,7 +14,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const ByteView bytes{data, size};
-    readJpegSize(bytes);
+    PictureSource source(bytes);
+    const std::unique_ptr<OpenedPicture> opened = openJpeg(source);
+    if (opened) opened->decode(true);
     decodeJpeg(bytes);
     JpegRowSource rows(bytes);
     if (rows.start()) {

@@ -8,6 +8,7 @@
 #include "imaging/draw/fitted_square.h"
 #include "cli/shrink_on_load.h"
 #include "cli/webp_shrink_on_load.h"
+#include "imaging/decoders/jpeg_scanlines.h"
 #include "imaging/formats/arriving_file_bytes.h"
 #include "imaging/formats/bitmap_file.h"
 #include "imaging/draw/clear_square.h"
@@ -87,6 +88,7 @@ struct OpenedFile {
     std::unique_ptr<PictureSource> source;
     std::unique_ptr<OpenedPicture> picture;
     std::optional<Bytes> reread;  // the whole file, read again by its path
+    bool openingSpent = false;    // its stream taken by a reduced decode
     PictureSize size;             // upright
     std::uint32_t decodeBytesPerPixel = 0;  // of its kind's decode
 };
@@ -101,27 +103,29 @@ std::uint64_t squareCost(const OpenedFile& file, std::int32_t edge) {
 // The memory a square takes, reserved until it is encoded.
 using HeldMemory = std::optional<MemoryBudget::Reservation>;
 
-// The square of a JPEG decoded at a reduced size, the file read a piece at
-// a time, with the memory that decode needs reserved. Nothing when the file
-// is not to be reduced, the decode fails, or the file changed while it was
-// read: the whole file then goes to the exact decode.
+// The square of a JPEG decoded at a reduced size from its opening's stream,
+// the file read a piece at a time, with the memory that decode needs
+// reserved. Nothing when the file is not to be reduced, the decode fails,
+// or the file changed while it was read: the whole file then goes to the
+// exact decode.
 std::optional<Raster> drawReduced(OpenedFile& file, const SquareLook& look, MemoryBudget& budget, HeldMemory& held) {
     const ByteView headers = file.source->bytes();
     const std::optional<ShrinkPlan> plan = planShrunkDecode(headers, file.size, look);
     if (!plan) return std::nullopt;
-    const std::optional<std::uint64_t> bytes = shrunkSquareBytes(headers, *plan, look.edge);
+    std::unique_ptr<JpegScanlines> stream = file.picture->takeJpegStream();
+    if (!stream) return std::nullopt;
+    file.openingSpent = true;
+    const std::optional<std::uint64_t> bytes = shrunkSquareBytes(*stream, *plan, look.edge);
     if (!bytes) return std::nullopt;
     held.emplace(budget.reserve(*bytes + headers.size));
-    ArrivingBytes* rest = file.source->takeRest();
-    std::optional<Raster> square = rest != nullptr ? drawShrunkSquare(JpegInput(headers, *rest), *plan, look)
-                                                   : drawShrunkSquare(headers, *plan, look);
+    std::optional<Raster> square = drawShrunkSquare(std::move(stream), *plan, look);
     if (file.reader->identity() != file.identity) return std::nullopt;
     return square;
 }
 
 // The file opened again from the whole of it as it is now, read by its
-// path: after a reduced decode took its rest, or when it changed since it
-// was opened.
+// path: after a reduced decode spent its opening, or when it changed since
+// it was opened.
 bool reopenWhole(const std::string& path, OpenedFile& file) {
     file.picture.reset();
     file.reread = readWholeFile(path.c_str());
@@ -136,6 +140,7 @@ bool reopenWhole(const std::string& path, OpenedFile& file) {
 // one it was when opened; else it is read again, whole, as it is now.
 bool haveWholeFile(const std::string& path, OpenedFile& file) {
     if (file.reread) return true;
+    if (file.openingSpent) return reopenWhole(path, file);
     const bool whole = file.source->isWhole() || file.source->whole();
     if (whole && file.reader->identity() == file.identity) return true;
     return reopenWhole(path, file);

@@ -38,17 +38,23 @@ std::optional<ShrinkPlan> planShrunkDecode(ByteView headers, const PictureSize& 
     return ShrinkPlan{width, height, regionDrawn(width, height, look.fit, *focus), denominator};
 }
 
-std::optional<std::uint64_t> shrunkSquareBytes(ByteView headers, const ShrinkPlan& plan, std::int32_t edge) {
+std::optional<std::uint64_t> shrunkSquareBytes(JpegScanlines& stream, const ShrinkPlan& plan, std::int32_t edge) {
     const std::optional<std::uint64_t> decode =
-        shrunkJpegBytes(headers, plan.width, plan.height, plan.region, plan.denominator);
+        shrunkJpegBytes(stream, plan.width, plan.height, plan.region, plan.denominator);
     if (!decode) return std::nullopt;
     // The square and the sums of its area stretch, as for any picture.
     return *decode + std::uint64_t(edge) * std::uint64_t(edge) * 8;
 }
 
 std::optional<Raster> drawShrunkSquare(JpegInput input, const ShrinkPlan& plan, const SquareLook& look) {
+    return drawShrunkSquare(std::make_unique<JpegScanlines>(input, look.decoding.toSrgb), plan, look);
+}
+
+std::optional<Raster> drawShrunkSquare(std::unique_ptr<JpegScanlines> stream, const ShrinkPlan& plan,
+                                       const SquareLook& look) {
+    stream->convertToSrgb(look.decoding.toSrgb);
     const std::unique_ptr<JpegRowSource> rows =
-        decodeShrunkJpeg(input, plan.width, plan.height, plan.region, plan.denominator, look.decoding.toSrgb);
+        decodeShrunkJpeg(std::move(stream), plan.width, plan.height, plan.region, plan.denominator);
     if (!rows) return std::nullopt;
     std::optional<Raster> square = drawFittedRows(*rows, plan.width, plan.height, look);
     if (!rows->finish()) return std::nullopt;

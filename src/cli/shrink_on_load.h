@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 #include "app/byte_view.h"
@@ -28,7 +29,7 @@ std::optional<ShrinkPlan> planShrunkDecode(ByteView headers, const PictureSize& 
 
 // The memory that the planned decode and its square take at most; nothing
 // when the decoder would refuse the file.
-std::optional<std::uint64_t> shrunkSquareBytes(ByteView headers, const ShrinkPlan& plan, std::int32_t edge);
+std::optional<std::uint64_t> shrunkSquareBytes(JpegScanlines& stream, const ShrinkPlan& plan, std::int32_t edge);
 
 // The square of the JPEG in input drawn from the planned decode, its
 // colours converted as the look's decoding asks; cropped, only the crop's
@@ -36,6 +37,10 @@ std::optional<std::uint64_t> shrunkSquareBytes(ByteView headers, const ShrinkPla
 // the exact decode then makes the square, and tells what is wrong with the
 // file.
 std::optional<Raster> drawShrunkSquare(JpegInput input, const ShrinkPlan& plan, const SquareLook& look);
+// The same from the stream of the JPEG's opening, which shrunkSquareBytes
+// has set to the plan's reduction.
+std::optional<Raster> drawShrunkSquare(std::unique_ptr<JpegScanlines> stream, const ShrinkPlan& plan,
+                                       const SquareLook& look);
 
 // Both of the above for a JPEG in memory.
 std::optional<Raster> drawShrunkSquare(ByteView data, const PictureSize& announced, const SquareLook& look);

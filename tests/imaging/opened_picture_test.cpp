@@ -52,6 +52,8 @@ struct Case {
     std::int64_t height;
     // Its library opens only the whole file.
     bool readWholeToOpen;
+    // Its decode reads the rest a piece at a time, as it goes.
+    bool readsOnAsItDecodes;
 };
 
 std::vector<Case> cases() {
@@ -65,15 +67,15 @@ std::vector<Case> cases() {
     png.colours = jpeg_png_files::PngColours::Rgb;
     png.samples = jpeg_png_files::patternSamples(160, 120, 3, 8);
     std::vector<Case> all = {
-        {"jpeg", jpeg_png_files::writeJpeg(jpeg), 160, 120, false},
-        {"png", jpeg_png_files::writePng(png), 160, 120, false},
-        {"webp", webp_tiff_files::writeLosslessWebP(pixels), 160, 120, false},
-        {"tiff", webp_tiff_files::writeTiff(webp_tiff_files::rgbTiffOf(pixels)), 160, 120, true},
+        {"jpeg", jpeg_png_files::writeJpeg(jpeg), 160, 120, false, true},
+        {"png", jpeg_png_files::writePng(png), 160, 120, false, false},
+        {"webp", webp_tiff_files::writeLosslessWebP(pixels), 160, 120, false, false},
+        {"tiff", webp_tiff_files::writeTiff(webp_tiff_files::rgbTiffOf(pixels)), 160, 120, true, false},
     };
     if (heif_files::canWrite(heif_files::Codec::Hevc)) {
         heif_files::HeifDescription heif;
         heif.pixels = pixels;
-        all.push_back({"heic", heif_files::writeHeif(heif), 160, 120, true});
+        all.push_back({"heic", heif_files::writeHeif(heif), 160, 120, true, false});
     }
     return all;
 }
@@ -105,38 +107,48 @@ TEST(OpenedPicture, TheRestOfTheFileIsReadOnceAndOnlyWhenTheDecodeNeedsIt) {
 }
 
 // A file that holds less than its size said when it was opened (cut short
-// since) decodes nothing, and reads no further than it ends.
-TEST(OpenedPicture, AFileShorterThanItsSizeSaidDecodesNothing) {
+// since) is never had whole, and a decode of the whole file decodes
+// nothing. A JPEG's decode, which reads on as it goes, decodes what there
+// is, as it decodes a cut file in memory.
+TEST(OpenedPicture, AFileShorterThanItsSizeSaidIsNotHadWhole) {
     for (const Case& c : cases()) {
         const FileBytes cut(c.file.begin(), c.file.end() - 1);
         const std::size_t startLength = startLengthOf(cut);
         CountedRest rest(cut, startLength);
         PictureSource source(startOf(cut, startLength), c.file.size(), rest);
         const std::unique_ptr<OpenedPicture> opened = openPicture(source);
-        if (opened) {
+        if (opened && !c.readsOnAsItDecodes) {
             EXPECT_FALSE(decodeOpenedPicture(*opened, source, DecodeOptions{})) << c.name;
         }
         EXPECT_FALSE(source.whole()) << c.name;
     }
 }
 
-// A decoder that reads the rest a piece at a time takes it from the
-// source: the source then holds only the start.
-TEST(OpenedPicture, TheRestTakenAPieceAtATimeIsNotReadAgain) {
+// A decoder that reads the rest a piece at a time reads it from the file,
+// which is then never read whole; once the file is whole, the rest comes
+// from memory, and the start stays where it was.
+TEST(OpenedPicture, TheRestIsReadFromTheFileOnceWhetherInPiecesOrWhole) {
     const FileBytes file = cases().front().file;
     const std::size_t startLength = startLengthOf(file);
-    CountedRest rest(file, startLength);
-    PictureSource source(startOf(file, startLength), file.size(), rest);
-    EXPECT_EQ(source.takeRest(), &rest);
-    EXPECT_EQ(source.takeRest(), nullptr);
-    EXPECT_FALSE(source.whole());
-    EXPECT_EQ(rest.handedOut, 0u);
+    const std::size_t restLength = file.size() - startLength;
 
-    PictureSource whole(viewOf(file));
-    EXPECT_TRUE(whole.isWhole());
-    EXPECT_EQ(whole.takeRest(), nullptr);
+    CountedRest inPieces(file, startLength);
+    PictureSource pieces(startOf(file, startLength), file.size(), inPieces);
+    std::uint8_t piece[16];
+    ASSERT_EQ(pieces.rest().read(piece, sizeof piece), sizeof piece);
+    EXPECT_FALSE(pieces.whole());
+    EXPECT_EQ(inPieces.handedOut, sizeof piece);
+
+    CountedRest atOnce(file, startLength);
+    PictureSource whole(startOf(file, startLength), file.size(), atOnce);
+    const ByteView start = whole.start();
     ASSERT_TRUE(whole.whole());
-    EXPECT_EQ(whole.whole()->size, file.size());
+    FileBytes rest(restLength);
+    ASSERT_EQ(whole.rest().read(rest.data(), rest.size()), restLength);
+    EXPECT_TRUE(std::equal(rest.begin(), rest.end(), file.begin() + static_cast<std::ptrdiff_t>(startLength)));
+    EXPECT_EQ(atOnce.handedOut, restLength);
+    EXPECT_EQ(whole.start().data, start.data);
+    EXPECT_EQ(whole.bytes().size, file.size());
 }
 
 }  // namespace

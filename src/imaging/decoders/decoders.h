@@ -10,6 +10,8 @@
 #include "imaging/formats/picture_size.h"
 #include "imaging/formats/picture_source.h"
 
+class JpegScanlines;
+
 // One decoder a format. Each reads only within data, refuses pictures
 // beyond maxPicturePixels before allocating, and yields nothing on any
 // failure, with everything it took given back.
@@ -18,6 +20,15 @@
 // A denominator of 2, 4 or 8 decodes the picture that much smaller, by
 // libjpeg's reduced transforms (see JpegScanlines::shrinkBy).
 std::optional<Picture> decodeJpeg(ByteView data, bool toSrgb = true, int denominator = 1);
+// A JPEG opened by libjpeg as far as its first scan, which gives its
+// stored size, and decoded from that same stream: whole, or by a decode
+// that takes the stream (OpenedPicture::takeJpegStream). A file whose start
+// does not hold every marker before the first scan is read whole first;
+// else the rest is read as the decode goes.
+std::unique_ptr<OpenedPicture> openJpeg(PictureSource& source);
+// The whole picture from a stream taken from an opening, with the
+// reduction and the colours it was set to.
+std::optional<Picture> decodeJpegStream(JpegScanlines& stream);
 std::optional<Picture> decodeBmp(ByteView data);
 std::optional<Picture> decodePng(ByteView data);
 // Icon and cursor files; the kind follows the file's type word.
@@ -62,7 +73,6 @@ std::optional<HeifImage> decodeHeifThumbnail(ByteView data, std::int32_t leastSi
 // the header reader its decode starts with, before any pixel is decoded:
 // the pixels as stored, whatever their orientation. The size limits stay
 // with the decode. Nothing when the header cannot be read.
-std::optional<PictureSize> readJpegSize(ByteView data);
 std::optional<PictureSize> readBmpSize(ByteView data);
 std::optional<PictureSize> readPngSize(ByteView data);
 // The largest of the file's images in each direction: the decoder chooses

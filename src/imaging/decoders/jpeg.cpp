@@ -10,6 +10,8 @@
 #include "imaging/decoders/jpeg_scanlines.h"
 #include "imaging/rows/lines_behind.h"
 #include "imaging/formats/new_picture.h"
+#include "imaging/formats/opened_picture.h"
+#include "imaging/metadata/picture_metadata.h"
 
 namespace {
 
@@ -55,20 +57,59 @@ bool readRows(JpegScanlines& stream, Bytes& raster, const std::optional<SrgbConv
     return readAllRows(stream, raster, [](std::int32_t) {});
 }
 
+// The file opened by libjpeg as far as its first scan: its header read for
+// the size, and the rows decoded later from the same stream, whole here or
+// by a decode that takes the stream. The input must outlive it.
+class OpenedJpeg final : public OpenedPicture {
+public:
+    static std::unique_ptr<OpenedPicture> open(JpegInput input) {
+        auto stream = std::make_unique<JpegScanlines>(input);
+        if (!stream->readStoredHeader()) return nullptr;
+        const PictureHeader header{PictureSize{stream->storedWidth(), stream->storedHeight()},
+                                   storedOrientation(input.start)};
+        return std::unique_ptr<OpenedPicture>(new OpenedJpeg(header, std::move(stream)));
+    }
+
+    std::optional<StoredPicture> decode(bool toSrgb) override {
+        if (!stream_) return std::nullopt;
+        const std::unique_ptr<JpegScanlines> stream = std::move(stream_);
+        stream->convertToSrgb(toSrgb);
+        std::optional<Picture> picture = decodeJpegStream(*stream);
+        if (!picture) return std::nullopt;
+        return StoredPicture{std::move(*picture), std::nullopt, std::nullopt};
+    }
+
+    std::unique_ptr<JpegScanlines> takeJpegStream() override { return std::move(stream_); }
+
+private:
+    OpenedJpeg(PictureHeader header, std::unique_ptr<JpegScanlines> stream)
+        : OpenedPicture(header), stream_(std::move(stream)) {}
+
+    std::unique_ptr<JpegScanlines> stream_;
+};
+
 }  // namespace
 
-std::optional<PictureSize> readJpegSize(ByteView data) {
-    JpegScanlines stream(data, false);
-    if (!stream.readStoredHeader()) return std::nullopt;
-    return PictureSize{stream.storedWidth(), stream.storedHeight()};
+// The profile is read from the stream's start, which must hold every
+// marker before the first scan: a file whose start does not is read whole
+// first.
+std::unique_ptr<OpenedPicture> openJpeg(PictureSource& source) {
+    if (source.isWhole()) return OpenedJpeg::open(JpegInput(source.bytes()));
+    if (holdsJpegHeaders(source.start())) return OpenedJpeg::open(JpegInput(source.start(), source.rest()));
+    const std::optional<ByteView> whole = source.whole();
+    return whole ? OpenedJpeg::open(JpegInput(*whole)) : nullptr;
 }
 
-std::optional<Picture> decodeJpeg(ByteView data, bool toSrgb, int denominator) {
-    JpegScanlines stream(data, toSrgb);
-    stream.shrinkBy(denominator);
+std::optional<Picture> decodeJpegStream(JpegScanlines& stream) {
     if (!stream.start(JpegScanlines::bytesPerPixel)) return std::nullopt;
     const std::optional<SrgbConversion> conversion = stream.takeRgbConversion();
     std::optional<Picture> picture = newPicture(PictureKind::Jpeg, stream.width(), stream.height());
     if (!picture || !readRows(stream, picture->pixels, conversion) || !stream.finish()) return std::nullopt;
     return picture;
+}
+
+std::optional<Picture> decodeJpeg(ByteView data, bool toSrgb, int denominator) {
+    JpegScanlines stream(data, toSrgb);
+    stream.shrinkBy(denominator);
+    return decodeJpegStream(stream);
 }

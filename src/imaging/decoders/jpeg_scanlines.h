@@ -40,6 +40,9 @@ public:
     void shrinkBy(int denominator) { denominator_ = denominator; }
     // After start: the denominator the picture is decoded at.
     int shrinkDenominator() const { return denominator_; }
+    // Before start: whether colours convert from the file's ICC profile to
+    // sRGB as the rows come, as the constructor was told first.
+    void convertToSrgb(bool toSrgb) { toSrgb_ = toSrgb; }
 
     // Reads the header alone, through the library; false when it cannot.
     bool readStoredHeader();

@@ -59,8 +59,12 @@ std::optional<PictureRegion> regionInStream(const JpegScanlines& stream, std::in
 
 std::unique_ptr<JpegRowSource> decodeShrunkJpeg(JpegInput input, std::int32_t width, std::int32_t height,
                                                 const PictureRegion& region, int denominator, bool toSrgb) {
+    return decodeShrunkJpeg(std::make_unique<JpegScanlines>(input, toSrgb), width, height, region, denominator);
+}
+
+std::unique_ptr<JpegRowSource> decodeShrunkJpeg(std::unique_ptr<JpegScanlines> stream, std::int32_t width,
+                                                std::int32_t height, const PictureRegion& region, int denominator) {
     countDecodeBegun();
-    auto stream = std::make_unique<JpegScanlines>(input, toSrgb);
     stream->shrinkBy(denominator);
     if (!stream->start(0)) return nullptr;
     const std::optional<PictureRegion> wanted = regionInStream(*stream, width, height, region);
@@ -79,6 +83,11 @@ std::unique_ptr<JpegRowSource> decodeShrunkJpeg(JpegInput input, std::int32_t wi
 std::optional<std::uint64_t> shrunkJpegBytes(ByteView headers, std::int32_t width, std::int32_t height,
                                              const PictureRegion& region, int denominator) {
     JpegScanlines stream(headers, false);
+    return shrunkJpegBytes(stream, width, height, region, denominator);
+}
+
+std::optional<std::uint64_t> shrunkJpegBytes(JpegScanlines& stream, std::int32_t width, std::int32_t height,
+                                             const PictureRegion& region, int denominator) {
     stream.shrinkBy(denominator);
     if (!stream.readHeader()) return std::nullopt;
     const std::optional<PictureRegion> wanted = regionInStream(stream, width, height, region);

@@ -28,10 +28,19 @@
 // shrunk rows come.
 std::unique_ptr<JpegRowSource> decodeShrunkJpeg(JpegInput input, std::int32_t width, std::int32_t height,
                                                  const PictureRegion& region, int denominator, bool toSrgb = true);
+// The same from a stream whose header is read (a JPEG's opening), its
+// colours set as they are to convert.
+std::unique_ptr<JpegRowSource> decodeShrunkJpeg(std::unique_ptr<JpegScanlines> stream, std::int32_t width,
+                                                 std::int32_t height, const PictureRegion& region, int denominator);
 
 // The memory that decodeShrunkJpeg takes for the same JPEG, read from its
 // headers (every marker before the first scan): the rows it keeps and what
 // the library holds while it decodes. Nothing when the decode would be
 // refused.
 std::optional<std::uint64_t> shrunkJpegBytes(ByteView headers, std::int32_t width, std::int32_t height,
+                                             const PictureRegion& region, int denominator);
+// The same from a stream whose header is read, which it sets to the
+// reduction: the same stream then decodes the region, without reading the
+// header again.
+std::optional<std::uint64_t> shrunkJpegBytes(JpegScanlines& stream, std::int32_t width, std::int32_t height,
                                              const PictureRegion& region, int denominator);

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <utility>
 
+#include "imaging/decoders/jpeg_scanlines.h"
 #include "imaging/formats/picture_formats.h"
+
+std::unique_ptr<JpegScanlines> OpenedPicture::takeJpegStream() { return nullptr; }
 
 PictureSize PictureHeader::uprightSize() const {
     PictureSize size = storedSize;

@@ -3,9 +3,10 @@
 // A picture file opened for its headers and then decoded from that same
 // opening, so that a caller can learn what the decode will cost, reserve
 // it, and only then decode, with the file read and parsed once. A kind
-// whose library parses the file to give its size (TIFF, HEIF) keeps the
-// library's handle between the two; the other kinds read their size with
-// their own small header readers and decode the whole file afterwards.
+// whose library parses the file to give its size (JPEG, TIFF, HEIF) keeps
+// the library's handle between the two; the other kinds read their size
+// with their own small header readers and decode the whole file
+// afterwards.
 
 #include <memory>
 #include <optional>
@@ -15,6 +16,8 @@
 #include "imaging/picture.h"
 #include "imaging/formats/picture_size.h"
 #include "imaging/formats/picture_source.h"
+
+class JpegScanlines;
 
 // A picture as its file stores it and, where its decoder read them in the
 // same pass over the file, the file's orientation and ICC profile; the
@@ -44,11 +47,18 @@ public:
 
     const PictureHeader& header() const { return header_; }
 
-    // The pixels as stored, before any turn, read from the whole file; a
-    // kind that converts its own colours as it decodes (JPEG) does so when
-    // toSrgb is set. Once only: the decode spends the opening. Nothing
-    // when the decode fails or the file cannot be had whole.
+    // The pixels as stored, before any turn, the rest of the file read as
+    // the kind reads it; a kind that converts its own colours as it
+    // decodes (JPEG) does so when toSrgb is set. Once only: the decode
+    // spends the opening. Nothing when the decode fails or the file cannot
+    // be read.
     virtual std::optional<StoredPicture> decode(bool toSrgb) = 0;
+
+    // A JPEG's opening hands its libjpeg stream, its header read and no
+    // row decoded, to a decode that reads the rows itself: streamed into a
+    // drawing, or reduced to a region. The opening is spent by it. Null for
+    // every other kind, and once taken.
+    virtual std::unique_ptr<JpegScanlines> takeJpegStream();
 
 protected:
     explicit OpenedPicture(PictureHeader header) : header_(header) {}

@@ -100,10 +100,6 @@ std::optional<StoredPicture> storedAsIs(std::optional<Picture> picture) {
     return StoredPicture{std::move(*picture), std::nullopt, std::nullopt};
 }
 
-std::optional<StoredPicture> decodeJpegAsStored(ByteView file, bool toSrgb) {
-    return storedAsIs(decodeJpeg(file, toSrgb));
-}
-
 // The decoders of the kinds that convert no colours of their own.
 template <std::optional<Picture> (*decode)(ByteView)>
 std::optional<StoredPicture> decodeOnly(ByteView file, bool) {
@@ -149,8 +145,8 @@ const PictureFormat formats[] = {
      decodeOnly<decodeBmp>},
     // Streamed rows hold 0.2 a pixel, a turned file 6.0, a turned
     // progressive CMYK file, the costliest, 11.4.
-    {PictureKind::Jpeg, PixelFormat::BgrBottomUp, isJpeg, nullptr, readJpegSize, costs<12>,
-     decodeJpegAsStored, true, reducedOnly<decodeReducedJpeg>, jpegExif, jpegOrientation, jpegProfile},
+    {PictureKind::Jpeg, PixelFormat::BgrBottomUp, isJpeg, openJpeg, nullptr, costs<12>,
+     nullptr, true, reducedOnly<decodeReducedJpeg>, jpegExif, jpegOrientation, jpegProfile},
     {PictureKind::Png, PixelFormat::Bgra, isPng, nullptr, readPngSize, costs<9> /* 8.0 turned, 4.1 upright */,
      decodeOnly<decodePng>, false, nullptr, pngExif, pngOrientation, pngProfile},
     // The decode applies the file's own rotation and mirror; an EXIF

@@ -30,10 +30,10 @@ struct PictureFormat {
     bool (*recognises)(ByteView first) = nullptr;
 
     // A kind whose library must parse the file to tell its size opens it
-    // here, and decodes from that same opening (opened_picture.h): it
-    // reads the whole file first. Null for a kind that the two columns
-    // below serve: its own header reader, on the bytes read so far, then
-    // its decode of the whole file.
+    // here, and decodes from that same opening (opened_picture.h), reading
+    // the rest of the file as it goes (JPEG) or whole first (TIFF, HEIF).
+    // Null for a kind that the two columns below serve: its own header
+    // reader, on the bytes read so far, then its decode of the whole file.
     std::unique_ptr<OpenedPicture> (*open)(PictureSource& source) = nullptr;
 
     // The size of the pixels as stored, from the headers alone.

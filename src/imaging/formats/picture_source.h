@@ -8,10 +8,11 @@
 #include "imaging/formats/arriving_bytes.h"
 
 // A picture file's bytes as one load reads them: the start that was read to
-// recognise the file and read its headers, and the rest, read once, when a
-// decode asks for the whole file. A file already in memory is whole from
-// the start. Each byte of the file is read once: a decoder that opens the
-// file for its headers decodes from that same opening.
+// recognise the file and read its headers, and the rest, read once: whole,
+// when a decode asks for the whole file, or a piece at a time by a decode
+// that reads on from the start (rest()). A file already in memory is whole
+// from the start. Each byte of the file is read once: a decoder that opens
+// the file for its headers decodes from that same opening.
 class PictureSource {
 public:
     // A whole file held elsewhere, which must outlive the source.
@@ -25,21 +26,38 @@ public:
 
     // The bytes read so far: the start, or the whole file.
     ByteView bytes() const { return bytes_; }
+    // The start the source was made with; it stays where it is when the
+    // whole file is read.
+    ByteView start() const { return start_; }
     bool isWhole() const { return bytes_.size == fileSize_; }
 
     // The whole file, its rest read on the first call; nothing when the
     // rest cannot be read, does not hold what the file's size said, or was
-    // taken a piece at a time.
+    // read a piece at a time already.
     std::optional<ByteView> whole();
 
-    // The rest of the file, for a decoder that reads it a piece at a time
-    // and never holds it whole: null when the file is whole already or its
-    // rest was taken before. whole() gives nothing after it.
-    ArrivingBytes* takeRest();
+    // The bytes after the start, a piece at a time: from memory once the
+    // whole file is read, else from the file, which whole() then no longer
+    // reads.
+    ArrivingBytes& rest() { return restReader_; }
 
 private:
-    Bytes held_;
+    class RestReader final : public ArrivingBytes {
+    public:
+        explicit RestReader(PictureSource& source) : source_(source) {}
+        std::optional<std::size_t> read(std::uint8_t* into, std::size_t count) override;
+
+    private:
+        PictureSource& source_;
+        std::uint64_t handedOut_ = 0;
+    };
+
+    Bytes held_;   // the start as read, or nothing for a file in memory
+    Bytes whole_;  // once read
+    ByteView start_;
     ByteView bytes_;
     std::uint64_t fileSize_ = 0;
-    ArrivingBytes* rest_ = nullptr;
+    ArrivingBytes* arriving_ = nullptr;  // until the rest is read or begun
+    bool restBegun_ = false;
+    RestReader restReader_{*this};
 };

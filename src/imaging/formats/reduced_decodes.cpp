@@ -2,17 +2,11 @@
 
 #include "imaging/formats/decode_count.h"
 #include "imaging/decoders/decoders.h"
+#include "imaging/decoders/jpeg_scanlines.h"
 #include "imaging/limits.h"
 #include "imaging/formats/reduced_decode_geometry.h"
 
 namespace {
-
-std::optional<int> jpegReduction(ByteView data, std::int32_t leastSide) {
-    const std::optional<PictureSize> stored = readJpegSize(data);
-    if (!stored) return std::nullopt;
-    return jpegReductionFor(static_cast<std::int32_t>(stored->width), static_cast<std::int32_t>(stored->height),
-                            leastSide);
-}
 
 // The stored size of a still WebP and the size it is scaled to.
 struct WebPReduction {
@@ -34,11 +28,21 @@ std::optional<WebPReduction> webpReduction(ByteView data, std::int32_t leastSide
 
 }  // namespace
 
+// The reduction is chosen from the size the opening read, and the same
+// stream decodes.
 std::optional<Picture> decodeReducedJpeg(ByteView data, std::int32_t leastSide, bool toSrgb) {
-    const std::optional<int> denominator = jpegReduction(data, leastSide);
+    PictureSource source(data);
+    const std::unique_ptr<OpenedPicture> opened = openJpeg(source);
+    if (!opened) return std::nullopt;
+    const PictureSize stored = opened->header().storedSize;
+    const std::optional<int> denominator = jpegReductionFor(static_cast<std::int32_t>(stored.width),
+                                                            static_cast<std::int32_t>(stored.height), leastSide);
     if (!denominator) return std::nullopt;
+    const std::unique_ptr<JpegScanlines> stream = opened->takeJpegStream();
+    stream->shrinkBy(*denominator);
+    stream->convertToSrgb(toSrgb);
     countDecodeBegun();
-    return decodeJpeg(data, toSrgb, *denominator);
+    return decodeJpegStream(*stream);
 }
 
 // The library scales straight from the stored samples; the colours are

@@ -37,7 +37,11 @@ public:
     static constexpr std::int32_t fewRowsKept = 64;
 
     explicit JpegRowSource(ByteView data, JpegRowsKept kept = JpegRowsKept::Few, DecodeOptions options = {})
-        : stream_(std::make_unique<JpegScanlines>(data, options.toSrgb)), keepsAll_(kept == JpegRowsKept::All) {}
+        : JpegRowSource(std::make_unique<JpegScanlines>(data, options.toSrgb), kept) {}
+    // The rows of a stream not yet started (a JPEG's opening), with the
+    // colours it is set to.
+    JpegRowSource(std::unique_ptr<JpegScanlines> stream, JpegRowsKept kept)
+        : stream_(std::move(stream)), keepsAll_(kept == JpegRowsKept::All) {}
     // The region of a stream that is started already (reduced, its columns
     // cropped), given in the columns it decodes and the rows of its picture;
     // the stream's next row is the region's top. A few rows are kept, and

@@ -1,5 +1,6 @@
 #include "imaging/rows/stream_or_decode.h"
 
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -11,11 +12,9 @@ enum class Stream {
     Drawn,
 };
 
-// Streams the JPEG in data into the drawing, its rows kept as asked; with
-// all rows kept, the decoded picture goes to outcome.
-Stream streamJpeg(ByteView data, JpegRowsKept kept, const StreamDrawing& drawing, DecodeOptions decoding,
-                  StreamedOrDecoded& outcome) {
-    JpegRowSource rows(data, kept, decoding);
+// Streams the JPEG's rows into the drawing; with all rows kept, the
+// decoded picture goes to outcome.
+Stream streamJpeg(JpegRowSource& rows, const StreamDrawing& drawing, StreamedOrDecoded& outcome) {
     if (!rows.start()) return Stream::Refused;
     drawing.drawRows(rows);
     if (!rows.finish()) {
@@ -33,10 +32,12 @@ Stream streamJpeg(ByteView data, JpegRowsKept kept, const StreamDrawing& drawing
 bool streamedJpeg(ByteView data, JpegRowsKept kept, const StreamDrawing& drawing, DecodeOptions decoding,
                   StreamedOrDecoded& outcome) {
     if (detectPictureKind(data) != PictureKind::Jpeg || !canStreamRows(data, decoding)) return false;
-    Stream stream = streamJpeg(data, kept, drawing, decoding, outcome);
+    JpegRowSource rows(data, kept, decoding);
+    Stream stream = streamJpeg(rows, drawing, outcome);
     // Too large to be kept whole, it still streams with a few rows.
     if (stream == Stream::Refused && kept == JpegRowsKept::All) {
-        stream = streamJpeg(data, JpegRowsKept::Few, drawing, decoding, outcome);
+        JpegRowSource fewRows(data, JpegRowsKept::Few, decoding);
+        stream = streamJpeg(fewRows, drawing, outcome);
     }
     return stream == Stream::Drawn;
 }
@@ -51,12 +52,20 @@ StreamedOrDecoded streamOrDecode(ByteView data, JpegRowsKept kept, const StreamD
     return outcome;
 }
 
+// A JPEG's opening streams from its own stream, once: a stream that fails
+// leaves no opening to decode from, and nothing is decoded.
 StreamedOrDecoded streamOrDecode(PictureSource& source, OpenedPicture& opened, JpegRowsKept kept,
                                  const StreamDrawing& drawing, DecodeOptions decoding) {
     StreamedOrDecoded outcome;
-    const std::optional<ByteView> data = source.whole();
-    if (!data) return outcome;
-    if (streamedJpeg(*data, kept, drawing, decoding, outcome)) return outcome;
-    outcome.picture = decodeOpenedPicture(opened, source, decoding);
+    // Rows to be turned upright are not the picture as they come.
+    const bool streams = !decoding.upright || opened.header().orientation == Orientation::AsStored;
+    std::unique_ptr<JpegScanlines> stream = streams ? opened.takeJpegStream() : nullptr;
+    if (!stream) {
+        outcome.picture = decodeOpenedPicture(opened, source, decoding);
+        return outcome;
+    }
+    stream->convertToSrgb(decoding.toSrgb);
+    JpegRowSource rows(std::move(stream), kept);
+    streamJpeg(rows, drawing, outcome);
     return outcome;
 }
