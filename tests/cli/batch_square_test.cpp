@@ -46,15 +46,37 @@ protected:
     }
 
     // A JPEG of one colour, given as red, green, blue.
-    void writeJpeg(const std::string& name, std::int32_t width, std::int32_t height, std::uint8_t red,
-                   std::uint8_t green, std::uint8_t blue) const {
+    static bmp_icon_files::FileBytes jpegOf(std::int32_t width, std::int32_t height, std::uint8_t red,
+                                           std::uint8_t green, std::uint8_t blue) {
         jpeg_png_files::JpegDescription description;
         description.width = width;
         description.height = height;
         for (std::int32_t i = 0; i < width * height; ++i) {
             description.samples.insert(description.samples.end(), {red, green, blue});
         }
-        writeInput(name, jpeg_png_files::writeJpeg(description));
+        return jpeg_png_files::writeJpeg(description);
+    }
+    void writeJpeg(const std::string& name, std::int32_t width, std::int32_t height, std::uint8_t red,
+                   std::uint8_t green, std::uint8_t blue) const {
+        writeInput(name, jpegOf(width, height, red, green, blue));
+    }
+
+    // The 8 x 8 square of the input written as first and, while its worker
+    // waits for memory that another holds, rewritten as second.
+    PreparedSquare squareRewrittenWhileItWaits(const std::string& name, const bmp_icon_files::FileBytes& first,
+                                               const bmp_icon_files::FileBytes& second) const {
+        writeInput(name, first);
+        MemoryBudget budget(1);
+        std::optional<MemoryBudget::Reservation> everything(budget.reserve(1));
+        PreparedSquare prepared;
+        std::thread worker([&] {
+            prepared = prepareSquare({input(name), output(name + ".bmp"), {}, {}}, squaresOf(8), budget);
+        });
+        while (budget.waiting() == 0) std::this_thread::yield();
+        writeInput(name, second);
+        everything.reset();
+        worker.join();
+        return prepared;
     }
 
     static BatchOptions squaresOf(std::int32_t edge) {
@@ -90,17 +112,8 @@ TEST_F(BatchSquare, AFileThatRunsOutOfMemoryFailsAloneAndTheOthersAreWritten) {
 // The memory is reserved before the file is read: a file replaced while its
 // worker waits for memory is squared as it is once the memory is there.
 TEST_F(BatchSquare, TheFileIsReadOnlyOnceItsMemoryIsReserved) {
-    writeInput("photo.bmp", bmp_icon_files::solidBitmap(64, 64, 0x00FF0000));
-    MemoryBudget budget(1);
-    std::optional<MemoryBudget::Reservation> everything(budget.reserve(1));
-    PreparedSquare prepared;
-    std::thread worker([&] {
-        prepared = prepareSquare({input("photo.bmp"), output("photo.bmp"), {}, {}}, squaresOf(8), budget);
-    });
-    while (budget.waiting() == 0) std::this_thread::yield();
-    writeInput("photo.bmp", bmp_icon_files::solidBitmap(64, 64, 0x000000FF));
-    everything.reset();
-    worker.join();
+    const PreparedSquare prepared = squareRewrittenWhileItWaits(
+        "photo.bmp", bmp_icon_files::solidBitmap(64, 64, 0x00FF0000), bmp_icon_files::solidBitmap(64, 64, 0x000000FF));
 
     ASSERT_EQ(prepared.outcome.kind, FileOutcome::Squared);
     const std::unique_ptr<Picture> square = decodePicture(prepared.square.view());
@@ -113,17 +126,8 @@ TEST_F(BatchSquare, TheFileIsReadOnlyOnceItsMemoryIsReserved) {
 // memory is reserved; rewritten while its worker waits, it is squared as
 // it is once the memory is there, whole.
 TEST_F(BatchSquare, AJpegRewrittenWhileItWaitsIsSquaredAsItIsThen) {
-    writeJpeg("photo.jpg", 64, 64, 0xFF, 0x00, 0x00);
-    MemoryBudget budget(1);
-    std::optional<MemoryBudget::Reservation> everything(budget.reserve(1));
-    PreparedSquare prepared;
-    std::thread worker([&] {
-        prepared = prepareSquare({input("photo.jpg"), output("photo.bmp"), {}, {}}, squaresOf(8), budget);
-    });
-    while (budget.waiting() == 0) std::this_thread::yield();
-    writeJpeg("photo.jpg", 64, 64, 0x00, 0x00, 0xFF);
-    everything.reset();
-    worker.join();
+    const PreparedSquare prepared =
+        squareRewrittenWhileItWaits("photo.jpg", jpegOf(64, 64, 0xFF, 0x00, 0x00), jpegOf(64, 64, 0x00, 0x00, 0xFF));
 
     ASSERT_EQ(prepared.outcome.kind, FileOutcome::Squared);
     const std::unique_ptr<Picture> square = decodePicture(prepared.square.view());
@@ -141,17 +145,7 @@ TEST_F(BatchSquare, ATiffRewrittenWhileItWaitsIsSquaredAsItIsThen) {
     const auto tiffOf = [](std::uint8_t red, std::uint8_t blue) {
         return webp_tiff_files::writeTiff(webp_tiff_files::rgbTiffOf(webp_tiff_files::solidRgba(200, 200, red, 0, blue)));
     };
-    writeInput("scan.tif", tiffOf(0xFF, 0x00));
-    MemoryBudget budget(1);
-    std::optional<MemoryBudget::Reservation> everything(budget.reserve(1));
-    PreparedSquare prepared;
-    std::thread worker([&] {
-        prepared = prepareSquare({input("scan.tif"), output("scan.bmp"), {}, {}}, squaresOf(8), budget);
-    });
-    while (budget.waiting() == 0) std::this_thread::yield();
-    writeInput("scan.tif", tiffOf(0x00, 0xFF));
-    everything.reset();
-    worker.join();
+    const PreparedSquare prepared = squareRewrittenWhileItWaits("scan.tif", tiffOf(0xFF, 0x00), tiffOf(0x00, 0xFF));
 
     ASSERT_EQ(prepared.outcome.kind, FileOutcome::Squared);
     const std::unique_ptr<Picture> square = decodePicture(prepared.square.view());
