@@ -76,7 +76,9 @@ public:
         stream->convertToSrgb(toSrgb);
         std::optional<Picture> picture = decodeJpegStream(*stream);
         if (!picture) return std::nullopt;
-        return StoredPicture{std::move(*picture), std::nullopt, std::nullopt};
+        // The profile is the rows' own business; the orientation is the
+        // one the opening read.
+        return StoredPicture{std::move(*picture), header().orientation, std::nullopt};
     }
 
     std::unique_ptr<JpegScanlines> takeJpegStream() override { return std::move(stream_); }

@@ -66,8 +66,9 @@ std::unique_ptr<Picture> decodeOpenedPicture(OpenedPicture& opened, PictureSourc
     if (format == nullptr) return nullptr;
     countDecodeBegun();
     std::optional<StoredPicture> stored = opened.decode(options.toSrgb);
-    // The decode has read the whole file, where the orientation and the
-    // profile of the kinds that read their own headers are found.
+    // The source now holds the whole file or, for a JPEG read on as it
+    // decodes, its start with every marker before the first scan: where the
+    // profile and orientation that the decode did not give are found.
     return finishPicture(*format, std::move(stored), source.bytes(), options);
 }
 
